@@ -1,0 +1,43 @@
+// Receiver of everything the filter module reports for one document.
+//
+// The host kit installs a trampoline for every output routine; each one
+// forwards to the sink carried in user value 1. Renderers (text, HTML, JSON,
+// trace) are sinks. Every method has a do-nothing default so a sink
+// overrides only what it renders.
+#ifndef OWHOST_EVENT_SINK_H
+#define OWHOST_EVENT_SINK_H
+
+#include <cstdint>
+
+#include "owfilter/host_routines.h"
+
+namespace owhost {
+
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+
+  virtual void OnChar(uint32_t /*code*/) {}                   // id 1
+  virtual void OnSpecialChar(uint32_t /*code*/) {}            // id 2: 1, 4, 6
+  virtual void OnCharHeight(uint32_t /*height*/) {}           // id 3
+  virtual void OnTabStop(const TabStopRecord& /*stop*/) {}    // id 4
+  // id 5. kind 1: line or paragraph end; kind 2: end of the document.
+  // The answer is passed back to the module (1 after kind 1 asks for a stop).
+  virtual uint16_t OnBreak(uint32_t /*kind*/) { return OW_BREAK_GO_ON; }
+  virtual void OnSectionKind(uint32_t, uint32_t, uint32_t) {}  // id 18
+  virtual void OnFont(uint32_t /*index*/) {}                   // id 31
+  virtual void OnLineSpacing(uint32_t /*kind*/, uint32_t /*twips*/, uint32_t,
+                             uint32_t) {}                      // id 33
+  virtual void OnBeginRegion(uint32_t /*kind*/, uint32_t /*offset*/,
+                             uint32_t /*zero*/) {}             // id 49
+  virtual void OnEndRegion(uint32_t /*kind*/, uint32_t /*end*/) {}  // id 50
+  virtual void OnProperty(uint32_t /*code*/, uint32_t, uint32_t,
+                          uint32_t) {}                         // id 141
+  // id 20: the data ended where a token was expected. Called before the kit
+  // leaves the decoding call; the sink must not throw.
+  virtual void OnAbort(uint32_t /*error*/) {}
+};
+
+}  // namespace owhost
+
+#endif  // OWHOST_EVENT_SINK_H
