@@ -1,0 +1,22 @@
+// The host kit: load the OfficeWriter filter module, feed it documents
+// through ready-made I/O objects and receive its output in an EventSink.
+//
+//   owhost::Module module;                    // libowfilter.so.1 beside the kit
+//   MySink sink;                              // derives from owhost::EventSink
+//   auto report = owhost::ConvertFile(module, "letter.ow", sink);
+//
+// module.h      loading, entry points, build date and time
+// io_objects.h  FileIo, MemoryIo, TraceIo, FaultIo
+// document.h    Document (one instance), stop policy, checkpoints
+// convert.h     whole-document conversion and rendering from a checkpoint
+// owhost.h      the same in C
+#ifndef OWHOST_HOST_KIT_H
+#define OWHOST_HOST_KIT_H
+
+#include "owhost/convert.h"
+#include "owhost/document.h"
+#include "owhost/event_sink.h"
+#include "owhost/io_objects.h"
+#include "owhost/module.h"
+
+#endif  // OWHOST_HOST_KIT_H
