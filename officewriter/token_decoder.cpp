@@ -1,0 +1,258 @@
+// The token decoder: turns the document's bytes into output-routine calls,
+// one token at a time, and returns at a requested stop or at the end of the
+// document. Each token's calls are made before the next byte is read.
+#include "filter/export.h"
+#include "filter/host_routines/routine_calls.h"
+#include "input/buffered_stream.h"
+#include "officewriter/ruler.h"
+#include "owfilter/exports.h"
+
+namespace owfilter {
+namespace {
+
+namespace token {
+constexpr uint16_t kRun = 0x00;
+constexpr uint16_t kLiteral = 0x01;
+constexpr uint16_t kAlignment = 0x04;
+constexpr uint16_t kTab = 0x10;
+constexpr uint16_t kParagraphEnd = 0x11;
+constexpr uint16_t kAttr2 = 0x13;
+constexpr uint16_t kAttr11 = 0x18;
+constexpr uint16_t kAttr10 = 0x19;
+constexpr uint16_t kIndentTab = 0x1A;
+constexpr uint16_t kPlainTab = 0x1E;
+constexpr uint16_t kFirstCharacter = 0x20;
+constexpr uint16_t kLastCharacter = 0x7E;
+constexpr uint16_t kLineEnd = 0x7F;
+constexpr uint16_t kFont = 0x9F;
+constexpr uint16_t kRuler = 0xB3;
+constexpr uint16_t kSoftLineEnd = 0xC1;
+constexpr uint16_t kBlockEnd = 0xDE;
+constexpr uint16_t kSpecial = 0xF0;
+constexpr uint16_t kPadding = 0xFA;
+constexpr uint16_t kAttr4 = 0xFE;
+}  // namespace token
+
+constexpr uint16_t kFontByteBase = 0x31;
+constexpr uint32_t kHeaderBlock = 1;
+constexpr uint32_t kFooterBlock = 2;
+constexpr uint32_t kFirstBodyBlock = 3;
+constexpr uint32_t kAlignLeft = 1;
+constexpr uint32_t kAlignCentre = 3;
+
+enum class Flow { kGoOn, kReturn };
+
+class Decoder {
+ public:
+  Decoder(BufferedStream *s, FilterProc *p) : s_(s), p_(p), d_(p->state) {}
+
+  uint16_t Run() {
+    // The column a stopped line end carried serves only the line after it.
+    column_ = d_.save.LineStartColumn;
+    d_.save.LineStartColumn = 0;
+    AnnounceState();
+    for (;;) {
+      const uint16_t t = ReadByte(s_);
+      if (IsCharacter(t)) {
+        ++column_;
+        EmitChar(p_, t);
+        continue;
+      }
+      if (Handle(t) == Flow::kReturn) {
+        d_.Column = column_;
+        return 0;
+      }
+      if (t == READ_END || (IsRun(t) && !SkipRun(t))) return EndOfData();
+    }
+  }
+
+ private:
+  static bool IsCharacter(uint16_t t) {
+    return static_cast<uint16_t>(t - token::kFirstCharacter) <=
+           token::kLastCharacter - token::kFirstCharacter;
+  }
+
+  static bool IsRun(uint16_t t) { return t == token::kRun || t == token::kPadding; }
+
+  void AnnounceState() {
+    EmitAttrState(p_);
+    EmitLineSpacing(p_, d_.save.LineSpacing);
+    EmitProperty(p_, OW_PROP_INDENT, 0);
+    EmitProperty(p_, OW_PROP_ALIGNMENT, kAlignLeft);
+    EmitTabStops(p_);
+    EmitCharHeight(p_, d_.save.CharHeight);
+    EmitFont(p_, d_.save.FontIndex);
+  }
+
+  Flow Handle(uint16_t t) {
+    switch (t) {
+      case token::kLiteral:
+        ++column_;
+        EmitChar(p_, ReadByte(s_));  // any value, READ_END included
+        break;
+      case token::kSpecial:
+        ++column_;
+        EmitSpecialChar(p_, OW_SPECIAL_MARK);
+        break;
+      case token::kTab: Tab(true); break;
+      case token::kIndentTab: Tab(false); break;
+      case token::kPlainTab:
+        EmitSpecialChar(p_, OW_SPECIAL_TAB);
+        ++column_;
+        if (tab_index_ < d_.TabCount) ++tab_index_;
+        break;
+      case token::kParagraphEnd: return ParagraphEnd();
+      case token::kLineEnd: return LineEnd(false);
+      case token::kSoftLineEnd: return LineEnd(true);
+      case token::kAlignment:
+        EmitProperty(p_, OW_PROP_ALIGNMENT, kAlignCentre);
+        align_pending_ = true;
+        break;
+      case token::kAttr2: Toggle(kAttrBit2, OW_ATTR_2); break;
+      case token::kAttr4: Toggle(kAttrBit4, OW_ATTR_4); break;
+      case token::kAttr11: Toggle(kAttrBit11, OW_ATTR_11); break;
+      case token::kAttr10: Toggle(kAttrBit10, OW_ATTR_10); break;
+      case token::kFont:
+        d_.save.FontIndex = static_cast<uint16_t>(ReadByte(s_) - kFontByteBase);
+        EmitFont(p_, d_.save.FontIndex);
+        break;
+      case token::kRuler:
+        d_.save.RulerOffset = CurrentOffset(s_);
+        ParseRuler(s_, RulerReport::kLineSpacing, p_);  // a cut ruler meets the end next
+        EmitTabStops(p_);
+        break;
+      case token::kBlockEnd: return BlockEnd();
+      default: break;  // runs, end of data and the values with no meaning
+    }
+    return Flow::kGoOn;
+  }
+
+  // Tab (0x10, reported) and indent tab (0x1A, silent, records the indent):
+  // move to the first open stop beyond the column, if any.
+  void Tab(bool reported) {
+    const auto m = static_cast<uint8_t>(column_);
+    int16_t i = tab_index_;
+    while (i < d_.TabCount && d_.TabColumns[i] <= m) ++i;
+    const bool found = i < d_.TabCount;
+    const uint16_t target = found ? d_.TabColumns[i] : 0;
+    if (reported) {
+      EmitSpecialChar(p_, OW_SPECIAL_TAB);
+      ++column_;
+    }
+    if (static_cast<int16_t>(static_cast<uint16_t>(target - column_)) > 0) column_ = target;
+    ++column_;
+    if (!reported) indent_column_ = static_cast<int16_t>(column_);
+    tab_index_ = found ? static_cast<int16_t>(i + 1) : d_.TabCount;
+  }
+
+  bool StopRequested() {
+    const uint16_t answer = EmitBreak(p_, OW_BREAK_LINE);
+    return answer == OW_BREAK_STOP && d_.save.RegionOpen == 0;
+  }
+
+  void StartLine() {
+    column_ = d_.save.LineStartColumn;
+    tab_index_ = 0;
+  }
+
+  void EndIndent() {
+    if (indent_column_ <= 0) return;
+    d_.save.LineStartColumn = 0;
+    EmitProperty(p_, OW_PROP_INDENT, 0);
+    indent_column_ = 0;
+  }
+
+  uint32_t IndentTwips() const {
+    return static_cast<uint32_t>(indent_column_) * OW_TWIPS_PER_COLUMN;
+  }
+
+  Flow ParagraphEnd() {
+    if (indent_column_ > 0) EmitProperty(p_, OW_PROP_INDENT, IndentTwips());
+    if (StopRequested()) return Flow::kReturn;
+    StartLine();
+    EndIndent();
+    if (align_pending_) EmitProperty(p_, OW_PROP_ALIGNMENT, kAlignLeft);
+    align_pending_ = false;
+    return Flow::kGoOn;
+  }
+
+  Flow LineEnd(bool soft) {
+    if (indent_column_ > 0) {
+      EmitProperty(p_, OW_PROP_INDENT, IndentTwips());
+      d_.save.LineStartColumn = static_cast<uint16_t>(indent_column_);
+    }
+    if (StopRequested()) {
+      // The soft line end's character belongs to this chunk, stopped or not.
+      if (soft) EmitSpecialChar(p_, OW_SPECIAL_LINE_END);
+      return Flow::kReturn;
+    }
+    StartLine();
+    if (soft) EmitSpecialChar(p_, OW_SPECIAL_LINE_END);
+    EndIndent();
+    align_pending_ = false;
+    return Flow::kGoOn;
+  }
+
+  // Block ends: block 0 and 1 open the region, block 2 closes it, any later
+  // block ends the document. The block is that of the offset past the token.
+  Flow BlockEnd() {
+    const uint32_t past = CurrentOffset(s_);
+    const uint32_t block = past / kBlockSize;
+    if (block >= kFirstBodyBlock) {
+      EmitBreak(p_, OW_BREAK_END_OF_DOCUMENT);
+      return Flow::kReturn;
+    }
+    SaveData &save = d_.save;
+    if (block == kFooterBlock) {
+      if (save.RegionOpen != 0) {
+        save.RegionOpen = 0;
+        EndRegion(p_);
+      }
+    } else {
+      if (block == kHeaderBlock && save.RegionOpen != 0) EndRegion(p_);
+      save.RegionOpen = 1;
+      BeginRegion(p_, past);
+    }
+    Reposition(s_, (block + 1) * kBlockSize);
+    return Flow::kGoOn;
+  }
+
+  void Toggle(uint16_t bit, uint32_t attribute) {
+    d_.save.AttrFlags ^= bit;
+    EmitProperty(p_, OW_PROP_ATTRIBUTE, attribute, (d_.save.AttrFlags & bit) != 0 ? 1 : 0);
+  }
+
+  // Passes over a run of the same byte; false when the data ended inside it.
+  bool SkipRun(uint16_t t) {
+    uint16_t next;
+    do next = ReadByte(s_);
+    while (next == t);
+    if (next == READ_END) return false;
+    UnreadByte(s_);
+    return true;
+  }
+
+  uint16_t EndOfData() {
+    d_.Column = column_;
+    AbortRead(p_);
+    // The host's AbortRead should not return; when it does, stop reading.
+    return OW_ERR_END_OF_DATA;
+  }
+
+  BufferedStream *const s_;
+  FilterProc *const p_;
+  DocState &d_;
+  uint16_t column_ = 0;
+  // Working values of one call, never saved.
+  int16_t tab_index_ = 0;      // first stop still open on this line
+  int16_t indent_column_ = 0;  // column recorded by the indent tab
+  bool align_pending_ = false; // the next paragraph end re-announces alignment
+};
+
+}  // namespace
+}  // namespace owfilter
+
+OW_EXPORT uint16_t VwStreamRead(BufferedStream *stream, FilterProc *proc) {
+  if (stream == nullptr || proc == nullptr) return OW_ERR_END_OF_DATA;
+  return owfilter::Decoder(stream, proc).Run();
+}
