@@ -40,7 +40,7 @@ constexpr uint32_t kFirstBodyBlock = 3;
 constexpr uint32_t kAlignLeft = 1;
 constexpr uint32_t kAlignCentre = 3;
 
-enum class Flow { kGoOn, kReturn };
+enum class Flow { kGoOn, kReturn, kEndOfData };
 
 class Decoder {
  public:
@@ -58,11 +58,11 @@ class Decoder {
         EmitChar(p_, t);
         continue;
       }
-      if (Handle(t) == Flow::kReturn) {
-        d_.Column = column_;
-        return 0;
+      switch (Handle(t)) {
+        case Flow::kGoOn: break;
+        case Flow::kReturn: d_.Column = column_; return 0;
+        case Flow::kEndOfData: return EndOfData();
       }
-      if (t == READ_END || (IsRun(t) && !SkipRun(t))) return EndOfData();
     }
   }
 
@@ -71,8 +71,6 @@ class Decoder {
     return static_cast<uint16_t>(t - token::kFirstCharacter) <=
            token::kLastCharacter - token::kFirstCharacter;
   }
-
-  static bool IsRun(uint16_t t) { return t == token::kRun || t == token::kPadding; }
 
   void AnnounceState() {
     EmitAttrState(p_);
@@ -122,7 +120,10 @@ class Decoder {
         EmitTabStops(p_);
         break;
       case token::kBlockEnd: return BlockEnd();
-      default: break;  // runs, end of data and the values with no meaning
+      case token::kRun:
+      case token::kPadding: return SkipRun(t);
+      case READ_END: return Flow::kEndOfData;
+      default: break;  // the values with no meaning
     }
     return Flow::kGoOn;
   }
@@ -222,14 +223,14 @@ class Decoder {
     EmitProperty(p_, OW_PROP_ATTRIBUTE, attribute, (d_.save.AttrFlags & bit) != 0 ? 1 : 0);
   }
 
-  // Passes over a run of the same byte; false when the data ended inside it.
-  bool SkipRun(uint16_t t) {
+  // Passes over a run of the same byte; the byte after it is the next token.
+  Flow SkipRun(uint16_t t) {
     uint16_t next;
     do next = ReadByte(s_);
     while (next == t);
-    if (next == READ_END) return false;
+    if (next == READ_END) return Flow::kEndOfData;
     UnreadByte(s_);
-    return true;
+    return Flow::kGoOn;
   }
 
   uint16_t EndOfData() {
