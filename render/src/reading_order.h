@@ -1,0 +1,26 @@
+// The blocks of a document in the order a reader meets them on the page.
+#ifndef OWRENDER_READING_ORDER_H
+#define OWRENDER_READING_ORDER_H
+
+#include <array>
+#include <string_view>
+
+#include "owrender/document.h"
+
+namespace owrender {
+
+struct NamedRegion {
+  std::string_view name;  // "header", "body" or "footer"
+  const Region& paragraphs;
+  bool is_body;
+};
+
+inline std::array<NamedRegion, 3> ReadingOrder(const Document& document) {
+  return {{{"header", document.header, false},
+           {"body", document.body, true},
+           {"footer", document.footer, false}}};
+}
+
+}  // namespace owrender
+
+#endif  // OWRENDER_READING_ORDER_H
