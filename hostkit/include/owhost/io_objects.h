@@ -37,6 +37,7 @@ class FileIo {
   int fd() const { return fd_; }
 
  private:
+  friend struct FileIoCalls;
   HostIo base_;  // must stay first: the module hands this address back
   int fd_;
   bool owns_;
@@ -54,6 +55,7 @@ class MemoryIo {
   int64_t position() const { return pos_; }
 
  private:
+  friend struct MemoryIoCalls;
   HostIo base_;  // must stay first
   const uint8_t* data_;
   size_t size_;

@@ -1,0 +1,36 @@
+// The kit's per-document decode state, carried to the trampolines in user
+// value 2 (the sink travels in user value 1).
+#ifndef OWHOST_SRC_DECODE_CONTEXT_H
+#define OWHOST_SRC_DECODE_CONTEXT_H
+
+#include <csetjmp>
+#include <cstdint>
+
+#include "owfilter/exports.h"
+
+namespace owhost {
+
+struct DecodeContext {
+  std::jmp_buf abort_jump;     // set by CallStreamRead before VwStreamRead
+  bool jump_armed = false;     // abort_jump belongs to a call in progress
+  uint32_t stop_every = 0;     // stop policy: 0 never, N every N-th break
+  uint32_t breaks_since_stop = 0;
+  bool stop_asked = false;     // a stop was answered during this call
+  bool end_seen = false;       // break kind 2 during this call
+  bool ever_complete = false;  // break kind 2 seen at all
+  bool aborted = false;        // AbortRead ended this call
+  uint32_t abort_error = 0;
+};
+
+// Calls VwStreamRead with a setjmp in place for AbortRead. Returns false
+// when AbortRead left the call by longjmp, true when it returned (its result
+// in *result).
+bool CallStreamRead(VwStreamReadFn read, BufferedStream* stream, FilterProc* proc,
+                    DecodeContext* context, uint16_t* result);
+
+// Installs the kit's trampoline for every output routine it serves.
+void InstallTrampolines(VwSetSoRtnFn set_so_rtn, FilterProc* proc);
+
+}  // namespace owhost
+
+#endif  // OWHOST_SRC_DECODE_CONTEXT_H

@@ -1,0 +1,95 @@
+// HostIo over a POSIX file descriptor.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "owhost/io_objects.h"
+#include "io_object_support.h"
+
+namespace owhost {
+
+struct FileIoCalls {
+  static int Descriptor(HostIo* io) { return SelfFromIo<FileIo>(io)->fd_; }
+
+  static int ToSeekWhence(uint16_t whence) {
+    switch (whence) {
+      case 0: return SEEK_SET;
+      case 1: return SEEK_CUR;
+      case 2: return SEEK_END;
+      default: return -1;
+    }
+  }
+
+  // Reads until `size` bytes arrived or the file ended; a short count is
+  // the end of the file, not an error.
+  static int32_t Read(HostIo* io, uint8_t* buf, uint32_t size, uint32_t* count) noexcept {
+    const int fd = Descriptor(io);
+    uint32_t got = 0;
+    while (got < size) {
+      const ssize_t n = ::read(fd, buf + got, size - got);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        *count = 0;
+        return -1;
+      }
+      if (n == 0) break;
+      got += static_cast<uint32_t>(n);
+    }
+    *count = got;
+    return 0;
+  }
+
+  static int32_t SeekTo(HostIo* io, uint16_t whence, off_t offset) {
+    const int how = ToSeekWhence(whence);
+    if (how < 0) return -1;
+    return ::lseek(Descriptor(io), offset, how) < 0 ? -1 : 0;
+  }
+
+  static int32_t Seek(HostIo* io, uint16_t whence, uint32_t offset) noexcept {
+    return SeekTo(io, whence, static_cast<off_t>(offset));
+  }
+
+  static int32_t Seek64(HostIo* io, uint16_t whence, int64_t offset) noexcept {
+    return SeekTo(io, whence, static_cast<off_t>(offset));
+  }
+
+  static int32_t Tell64(HostIo* io, int64_t* pos) noexcept {
+    const off_t at = ::lseek(Descriptor(io), 0, SEEK_CUR);
+    if (at < 0) return -1;
+    *pos = at;
+    return 0;
+  }
+
+  // The low 32 bits of the position, as the 32-bit interface defines it.
+  static int32_t Tell(HostIo* io, uint32_t* pos) noexcept {
+    int64_t at = 0;
+    if (Tell64(io, &at) != 0) return -1;
+    *pos = static_cast<uint32_t>(at);
+    return 0;
+  }
+
+  static int32_t GetInfo(HostIo*, uint32_t query, void*) noexcept {
+    return query == OW_HOSTIO_QUERY_64BIT ? 0 : -1;
+  }
+
+  static constexpr HostIo kTable = {nullptr, Read,    nullptr, Seek,  Tell,
+                                    GetInfo, nullptr, Seek64,  Tell64};
+};
+
+FileIo::FileIo(const std::string& path)
+    : base_(FileIoCalls::kTable), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
+      owns_(true) {
+  if (fd_ < 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot open " + path);
+  }
+}
+
+FileIo::FileIo(int fd, bool owns) : base_(FileIoCalls::kTable), fd_(fd), owns_(owns) {}
+
+FileIo::~FileIo() {
+  if (owns_) ::close(fd_);
+}
+
+}  // namespace owhost

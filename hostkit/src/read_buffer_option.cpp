@@ -1,0 +1,70 @@
+// Option 112 goes through the host stand-in's own option store: the kit
+// finds its setter and lookup by name among the module's dependencies, so it
+// neither links the stand-in nor replaces the lookup for the whole process.
+#include "read_buffer_option.h"
+
+#include <mutex>
+#include <stdexcept>
+
+#include "owfilter/exports.h"
+#include "owfilter/platform.h"
+#include "owhost/module.h"
+
+namespace owhost {
+namespace {
+
+std::mutex& CreationMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+struct OptionStore {
+  decltype(&UTGetGlobalOption) get;
+  decltype(&OwSetGlobalOption) set;
+  decltype(&OwClearGlobalOption) clear;
+};
+
+OptionStore FindOptionStore(const Module& module) {
+  OptionStore store{
+      reinterpret_cast<decltype(&UTGetGlobalOption)>(module.FindSymbol("UTGetGlobalOption")),
+      reinterpret_cast<decltype(&OwSetGlobalOption)>(module.FindSymbol("OwSetGlobalOption")),
+      reinterpret_cast<decltype(&OwClearGlobalOption)>(
+          module.FindSymbol("OwClearGlobalOption")),
+  };
+  if (!store.get || !store.set || !store.clear) {
+    throw std::runtime_error("filter module " + module.path() +
+                             " brings no option store (OwSetGlobalOption); the "
+                             "read-buffer size cannot be set");
+  }
+  return store;
+}
+
+}  // namespace
+
+void WithReadBufferOption(const Module& module, uint32_t kb,
+                          const std::function<void()>& create_reader) {
+  // Every creation takes the lock, so one that leaves the option alone does
+  // not see another thread's temporary value either.
+  if (kb == 0) {
+    std::lock_guard lock(CreationMutex());
+    create_reader();
+    return;
+  }
+  const OptionStore store = FindOptionStore(module);
+  std::lock_guard lock(CreationMutex());
+
+  uint8_t previous[16] = {};
+  uint32_t previous_size = sizeof previous;
+  const bool had_previous =
+      store.get(OW_OPTION_READ_BUFFER_KB, previous, &previous_size) == 0;
+
+  store.set(OW_OPTION_READ_BUFFER_KB, &kb, sizeof kb);
+  create_reader();
+  if (had_previous) {
+    store.set(OW_OPTION_READ_BUFFER_KB, previous, previous_size);
+  } else {
+    store.clear(OW_OPTION_READ_BUFFER_KB);
+  }
+}
+
+}  // namespace owhost

@@ -1,0 +1,225 @@
+// The kit's I/O objects on their own, and the module reading through them.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "owhost/convert.h"
+#include "owhost/io_objects.h"
+#include "support/recording_sink.h"
+#include "support/test_documents.h"
+
+namespace {
+
+using hostkit_test::RecordingSink;
+using owhost::FaultIo;
+using owhost::IoCall;
+
+// A temporary file removed with the object.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& contents = {}) {
+    path_ = ::testing::TempDir() + "hostkit_io_XXXXXX";
+    const int fd = ::mkstemp(path_.data());
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), path_);
+    if (!contents.empty() &&
+        ::write(fd, contents.data(), contents.size()) != ssize_t(contents.size())) {
+      throw std::system_error(errno, std::generic_category(), path_);
+    }
+    ::close(fd);
+  }
+  ~TempFile() { ::unlink(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+TEST(FileIo, PositionsBeyondFourGibibytes) {
+  constexpr int64_t kFar = (int64_t{1} << 32) + 8;
+  TempFile file;
+  {
+    const int fd = ::open(file.path().c_str(), O_WRONLY);
+    ASSERT_EQ(::pwrite(fd, "MARK", 4, kFar), 4);  // sparse: no 4 GiB on disk
+    ::close(fd);
+  }
+  owhost::FileIo io(file.path());
+  HostIo* h = io.io();
+  EXPECT_EQ(h->GetInfo(h, OW_HOSTIO_QUERY_64BIT, nullptr), 0);
+  ASSERT_EQ(h->Seek64(h, OW_SEEK_FROM_START, kFar), 0);
+
+  uint8_t buf[16] = {};
+  uint32_t count = 99;
+  ASSERT_EQ(h->Read(h, buf, sizeof buf, &count), 0);
+  EXPECT_EQ(count, 4u);  // short read at the end of the file
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 4), "MARK");
+
+  int64_t pos64 = 0;
+  uint32_t pos32 = 0;
+  EXPECT_EQ(h->Tell64(h, &pos64), 0);
+  EXPECT_EQ(pos64, kFar + 4);
+  EXPECT_EQ(h->Tell(h, &pos32), 0);
+  EXPECT_EQ(pos32, 12u);  // the low 32 bits
+
+  EXPECT_EQ(h->Read(h, buf, sizeof buf, &count), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_NE(h->Seek64(h, 7, 0), 0);  // unknown whence
+}
+
+TEST(FileIo, MissingFileNamesThePath) {
+  try {
+    owhost::FileIo io("/nonexistent/doc.ow");
+    FAIL() << "opened";
+  } catch (const std::system_error& e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("/nonexistent/doc.ow"));
+  }
+}
+
+TEST(MemoryIo, ReadsSeeksAndRefusesNegativePositions) {
+  const std::string bytes = "0123456789";
+  owhost::MemoryIo io(bytes.data(), bytes.size());
+  HostIo* h = io.io();
+  uint8_t buf[4] = {};
+  uint32_t count = 0;
+
+  ASSERT_EQ(h->Seek(h, 2, 0), 0);  // from the end
+  EXPECT_EQ(h->Read(h, buf, 4, &count), 0);
+  EXPECT_EQ(count, 0u);
+  ASSERT_EQ(h->Seek64(h, 1, -3), 0);  // from here: 7
+  EXPECT_EQ(h->Read(h, buf, 4, &count), 0);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(buf[0], '7');
+  EXPECT_NE(h->Seek64(h, 0, -1), 0);
+  EXPECT_EQ(io.position(), 10);
+  ASSERT_EQ(h->Seek64(h, 0, 100), 0);  // past the end is a position too
+  EXPECT_EQ(h->Read(h, buf, 4, &count), 0);
+  EXPECT_EQ(count, 0u);
+}
+
+TEST(TraceIo, OneLinePerCallAndTheSameCapabilities) {
+  const std::string bytes = "abc";
+  owhost::MemoryIo memory(bytes.data(), bytes.size());
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  {
+    owhost::TraceIo trace(memory.io(), out, "doc");
+    HostIo* h = trace.io();
+    uint8_t buf[8];
+    uint32_t count = 0;
+    int64_t pos = 0;
+    h->Read(h, buf, sizeof buf, &count);
+    h->Seek64(h, 0, 1);
+    h->Tell64(h, &pos);
+  }
+  std::fclose(out);
+  EXPECT_EQ(std::string(text),
+            "doc: Read(size=8) -> 0 count=3\n"
+            "doc: Seek64(whence=0, offset=1) -> 0\n"
+            "doc: Tell64() -> 0 pos=1\n");
+  std::free(text);
+
+  HostIo narrow = *memory.io();
+  narrow.Seek64 = nullptr;
+  owhost::TraceIo over_narrow(&narrow, stderr);
+  EXPECT_EQ(over_narrow.io()->Seek64, nullptr);
+  EXPECT_NE(over_narrow.io()->Tell64, nullptr);
+}
+
+TEST(FaultIo, TransientAndPersistentFailuresAreCounted) {
+  const std::string bytes(64, 'x');
+  owhost::MemoryIo memory(bytes.data(), bytes.size());
+  struct Case {
+    FaultIo::Persistence persistence;
+    int32_t expected[4];
+  } cases[] = {{FaultIo::Persistence::kTransient, {0, -1, 0, 0}},
+               {FaultIo::Persistence::kPersistent, {0, -1, -1, -1}}};
+  for (const Case& c : cases) {
+    FaultIo fault(memory.io());
+    fault.FailAt(IoCall::kRead, 2, c.persistence);
+    HostIo* h = fault.io();
+    for (int32_t expected : c.expected) {
+      uint8_t buf[4];
+      uint32_t count = 99;
+      EXPECT_EQ(h->Read(h, buf, sizeof buf, &count), expected);
+      if (expected != 0) {
+        EXPECT_EQ(count, 0u);
+      }
+    }
+    EXPECT_EQ(fault.calls(IoCall::kRead), 4u);
+    EXPECT_EQ(fault.calls(IoCall::kSeek), 0u);
+    EXPECT_EQ(fault.injected(), c.persistence == FaultIo::Persistence::kTransient ? 1u : 3u);
+  }
+}
+
+// The module reads the same events through every kind of I/O object.
+TEST(IoObjects, EveryObjectYieldsTheSameDocument) {
+  const std::string doc = hostkit_test::SampleDocument();
+  const owhost::Module& module = hostkit_test::TestModule();
+  TempFile file(doc);
+
+  RecordingSink reference;
+  owhost::MemoryIo memory(doc.data(), doc.size());
+  ASSERT_EQ(owhost::Convert(module, memory.io(), reference).status,
+            owhost::ReadStatus::kComplete);
+
+  std::FILE* devnull = std::fopen("/dev/null", "w");
+  const std::function<owhost::ConvertReport(RecordingSink&)> runs[] = {
+      [&](RecordingSink& sink) { return owhost::ConvertFile(module, file.path(), sink); },
+      [&](RecordingSink& sink) {
+        owhost::MemoryIo inner(doc.data(), doc.size());
+        owhost::TraceIo trace(inner.io(), devnull);
+        return owhost::Convert(module, trace.io(), sink);
+      },
+      [&](RecordingSink& sink) {
+        owhost::FileIo inner(file.path());
+        FaultIo counting(inner.io());
+        auto report = owhost::Convert(module, counting.io(), sink);
+        EXPECT_GT(counting.calls(IoCall::kRead), 0u);
+        EXPECT_GT(counting.calls(IoCall::kTell64), 0u);  // 64-bit positioning chosen
+        EXPECT_EQ(counting.calls(IoCall::kTell), 0u);
+        return report;
+      },
+  };
+  for (const auto& run : runs) {
+    RecordingSink sink;
+    const auto report = run(sink);
+    EXPECT_EQ(report.status, owhost::ReadStatus::kComplete);
+    EXPECT_EQ(sink.events, reference.events);
+  }
+  std::fclose(devnull);
+}
+
+// Countdown over every call kind: fail the k-th call, once and for good,
+// until a run injects nothing. Every run must end, complete or early.
+TEST(IoObjects, ModuleSurvivesEveryInjectedFailure) {
+  const std::string doc = hostkit_test::SampleDocument();
+  const owhost::Module& module = hostkit_test::TestModule();
+  for (int kind = 0; kind < owhost::kIoCallKinds; ++kind) {
+    for (auto persistence :
+         {FaultIo::Persistence::kTransient, FaultIo::Persistence::kPersistent}) {
+      for (uint64_t k = 1;; ++k) {
+        owhost::MemoryIo memory(doc.data(), doc.size());
+        FaultIo fault(memory.io());
+        fault.FailAt(static_cast<IoCall>(kind), k, persistence);
+        RecordingSink sink;
+        const auto report = owhost::Convert(module, fault.io(), sink);
+        if (fault.injected() == 0) {
+          EXPECT_EQ(report.status, owhost::ReadStatus::kComplete);
+          break;
+        }
+        EXPECT_NE(report.status, owhost::ReadStatus::kStopped);
+        ASSERT_LT(k, 1000u) << owhost::IoCallName(static_cast<IoCall>(kind));
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Option 112: the kit's read-buffer setting reaches the module's reader.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "owfilter/platform.h"
+#include "owhost/document.h"
+#include "owhost/io_objects.h"
+#include "support/test_documents.h"
+
+namespace {
+
+// Size of the module's first read on a fresh document: its buffer size.
+uint32_t FirstReadSize(uint32_t kb) {
+  const std::string doc = hostkit_test::SampleDocument();
+  owhost::MemoryIo memory(doc.data(), doc.size());
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  {
+    owhost::TraceIo trace(memory.io(), out);
+    owhost::Document document(hostkit_test::TestModule(), trace.io(), {.read_buffer_kb = kb, .stop = {}});
+    document.Open();
+  }
+  std::fclose(out);
+  unsigned read_size = 0;
+  const char* line = std::strstr(text, "Read(size=");
+  if (line != nullptr) std::sscanf(line, "Read(size=%u)", &read_size);
+  std::free(text);
+  return read_size;
+}
+
+TEST(ReadBufferOption, ServedAsKilobytes) {
+  const struct {
+    uint32_t kb;
+    uint32_t bytes;
+  } cases[] = {{0, 2048}, {1, 1024}, {4, 4096}, {64, 65536}};
+  for (const auto& c : cases) EXPECT_EQ(FirstReadSize(c.kb), c.bytes) << c.kb << " KB";
+}
+
+TEST(ReadBufferOption, ProcessSettingIsPutBack) {
+  const owhost::Module& module = hostkit_test::TestModule();
+  auto set = reinterpret_cast<decltype(&OwSetGlobalOption)>(
+      module.FindSymbol("OwSetGlobalOption"));
+  auto clear = reinterpret_cast<decltype(&OwClearGlobalOption)>(
+      module.FindSymbol("OwClearGlobalOption"));
+  ASSERT_NE(set, nullptr);
+  ASSERT_NE(clear, nullptr);
+
+  const uint32_t process_kb = 8;
+  set(OW_OPTION_READ_BUFFER_KB, &process_kb, sizeof process_kb);
+  EXPECT_EQ(FirstReadSize(4), 4096u);
+  EXPECT_EQ(FirstReadSize(0), 8192u);  // the process's own value again
+  clear(OW_OPTION_READ_BUFFER_KB);
+  EXPECT_EQ(FirstReadSize(0), 2048u);
+}
+
+TEST(ReadBufferOption, OversizedValueIsRefused) {
+  const std::string doc = hostkit_test::SampleDocument();
+  owhost::MemoryIo memory(doc.data(), doc.size());
+  EXPECT_THROW(owhost::Document(hostkit_test::TestModule(), memory.io(),
+                                {.read_buffer_kb = owhost::kMaxReadBufferKb + 1, .stop = {}}),
+               std::invalid_argument);
+}
+
+}  // namespace

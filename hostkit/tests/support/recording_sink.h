@@ -1,0 +1,47 @@
+// A sink that records every event as one line, and the helpers the host kit
+// tests compare recordings with.
+#ifndef HOSTKIT_TESTS_SUPPORT_RECORDING_SINK_H
+#define HOSTKIT_TESTS_SUPPORT_RECORDING_SINK_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "owhost/event_sink.h"
+
+namespace hostkit_test {
+
+class RecordingSink : public owhost::EventSink {
+ public:
+  void OnChar(uint32_t code) override;
+  void OnSpecialChar(uint32_t code) override;
+  void OnCharHeight(uint32_t height) override;
+  void OnTabStop(const TabStopRecord& stop) override;
+  uint16_t OnBreak(uint32_t kind) override;
+  void OnSectionKind(uint32_t a, uint32_t b, uint32_t c) override;
+  void OnFont(uint32_t index) override;
+  void OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t c, uint32_t d) override;
+  void OnBeginRegion(uint32_t kind, uint32_t offset, uint32_t zero) override;
+  void OnEndRegion(uint32_t kind, uint32_t end) override;
+  void OnProperty(uint32_t code, uint32_t a, uint32_t b, uint32_t c) override;
+  void OnAbort(uint32_t error) override;
+
+  std::vector<std::string> events;
+  // Index into `events` just after each line or paragraph end reported while
+  // no region was open: where a stop-at-every-break run stops.
+  std::vector<size_t> stop_points;
+
+ private:
+  void Add(std::string line) { events.push_back(std::move(line)); }
+  bool region_open_ = false;
+};
+
+// Removes the state announcements every VwStreamRead call opens with
+// (attributes 2 and 4, line spacing, indent 0, alignment 1, the tab list,
+// character height, font). Positions in `points` are moved to match.
+std::vector<std::string> StripAnnouncements(const std::vector<std::string>& events,
+                                            std::vector<size_t>* points = nullptr);
+
+}  // namespace hostkit_test
+
+#endif  // HOSTKIT_TESTS_SUPPORT_RECORDING_SINK_H
