@@ -190,6 +190,29 @@ uint8_t DecodeLatin1(std::string_view line, std::size_t& pos) {
   return static_cast<uint8_t>(code);
 }
 
+// Commands without arguments.
+struct SimpleCommand {
+  std::string_view name;
+  void (*write)(DocumentBuilder&);
+  bool ends_paragraph;  // a line ending with it gets no paragraph end
+};
+
+constexpr SimpleCommand kSimpleCommands[] = {
+    {"b", [](DocumentBuilder& d) { d.Toggle(Attribute::kBold); }, false},
+    {"u", [](DocumentBuilder& d) { d.Toggle(Attribute::kUnderline); }, false},
+    {"i", [](DocumentBuilder& d) { d.Toggle(Attribute::kItalic); }, false},
+    {"s", [](DocumentBuilder& d) { d.Toggle(Attribute::kStrike); }, false},
+    {"center", [](DocumentBuilder& d) { d.Center(); }, false},
+    {"tab", [](DocumentBuilder& d) { d.Tab(); }, false},
+    {"indent", [](DocumentBuilder& d) { d.IndentTab(); }, false},
+    {"plaintab", [](DocumentBuilder& d) { d.PlainTab(); }, false},
+    {"special", [](DocumentBuilder& d) { d.SpecialChar(); }, false},
+    {".", [](DocumentBuilder& d) { d.Text("."); }, false},
+    {"br", [](DocumentBuilder& d) { d.LineEnd(); }, true},
+    {"soft", [](DocumentBuilder& d) { d.SoftLineEnd(); }, true},
+    {"p", [](DocumentBuilder& d) { d.ParagraphEnd(); }, true},
+};
+
 class Parser {
  public:
   std::string Run(std::string_view markup) {
@@ -298,41 +321,13 @@ class Parser {
     if (words.empty()) throw Failure{column, "empty command '{}'"};
     const std::string_view name = words[0].text;
     const std::size_t end_column = column + body.size() + 1;
-    const auto simple = [&](auto call) {
+    for (const SimpleCommand& command : kSimpleCommands) {
+      if (name != command.name) continue;
       ExpectCount(words, 1, end_column);
-      At(column, call);
-    };
-    if (name == "b")
-      simple([&] { doc_.Toggle(Attribute::kBold); });
-    else if (name == "u")
-      simple([&] { doc_.Toggle(Attribute::kUnderline); });
-    else if (name == "i")
-      simple([&] { doc_.Toggle(Attribute::kItalic); });
-    else if (name == "s")
-      simple([&] { doc_.Toggle(Attribute::kStrike); });
-    else if (name == "center")
-      simple([&] { doc_.Center(); });
-    else if (name == "tab")
-      simple([&] { doc_.Tab(); });
-    else if (name == "indent")
-      simple([&] { doc_.IndentTab(); });
-    else if (name == "plaintab")
-      simple([&] { doc_.PlainTab(); });
-    else if (name == "special")
-      simple([&] { doc_.SpecialChar(); });
-    else if (name == ".")
-      simple([&] { doc_.Text("."); });
-    else if (name == "br" || name == "soft" || name == "p") {
-      simple([&] {
-        if (name == "br")
-          doc_.LineEnd();
-        else if (name == "soft")
-          doc_.SoftLineEnd();
-        else
-          doc_.ParagraphEnd();
-      });
-      return true;
-    } else if (name == "join") {
+      At(column, [&] { command.write(doc_); });
+      return command.ends_paragraph;
+    }
+    if (name == "join") {
       ExpectCount(words, 1, end_column);
       if (!ends_line) throw Failure{column, "{join} must end its line"};
       return true;
