@@ -1,0 +1,199 @@
+#include "command_line.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <string_view>
+
+#include "exit_codes.h"
+#include "owhost/document.h"
+
+namespace owconvert {
+namespace {
+
+enum LongOnly {
+  kTo = 256,
+  kOutDir,
+  kEncoding,
+  kBufferKb,
+  kModule,
+  kFragment,
+  kNoHeaderFooter,
+  kVersion,
+};
+
+constexpr option kOptions[] = {
+    {"to", required_argument, nullptr, kTo},
+    {"output", required_argument, nullptr, 'o'},
+    {"out-dir", required_argument, nullptr, kOutDir},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"encoding", required_argument, nullptr, kEncoding},
+    {"buffer-kb", required_argument, nullptr, kBufferKb},
+    {"module", required_argument, nullptr, kModule},
+    {"fragment", no_argument, nullptr, kFragment},
+    {"no-header-footer", no_argument, nullptr, kNoHeaderFooter},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+bool ParseNumber(std::string_view text, uint32_t min, uint32_t max, uint32_t& value) {
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc{} && end == text.data() + text.size() && !text.empty() &&
+         value >= min && value <= max;
+}
+
+CommandLine UsageError(std::string message) {
+  CommandLine line;
+  line.action = CommandLine::Action::kUsageError;
+  line.error = std::move(message);
+  return line;
+}
+
+// Checks that only make sense once every option has been read.
+std::string CheckCombination(const Settings& settings) {
+  if (settings.inputs.empty()) return "no input given";
+  if (!settings.output.empty() && !settings.out_dir.empty()) {
+    return "-o and --out-dir exclude each other";
+  }
+  if (settings.inputs.size() > 1 && settings.out_dir.empty()) {
+    return "several inputs need --out-dir";
+  }
+  int stdin_inputs = 0;
+  for (const std::string& input : settings.inputs) stdin_inputs += input == "-";
+  if (stdin_inputs > 1) return "standard input ('-') can be read only once";
+  return {};
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+  CommandLine line;
+  Settings& settings = line.settings;
+  opterr = 0;
+  optind = 1;
+  int option;
+  while ((option = getopt_long(argc, argv, ":o:rj:qvh", kOptions, nullptr)) != -1) {
+    const std::string_view value = optarg != nullptr ? optarg : "";
+    switch (option) {
+      case kTo: {
+        const auto format = owrender::ParseFormat(value);
+        if (!format) {
+          return UsageError("unknown output format '" + std::string(value) +
+                            "' (text, html, json or trace)");
+        }
+        settings.format = *format;
+        break;
+      }
+      case 'o':
+        settings.output = value;
+        break;
+      case kOutDir:
+        settings.out_dir = value;
+        break;
+      case 'r':
+        settings.recursive = true;
+        break;
+      case 'j': {
+        uint32_t jobs = 0;
+        if (!ParseNumber(value, 1, 1024, jobs)) {
+          return UsageError("--jobs needs a number from 1 to 1024, not '" +
+                            std::string(value) + "'");
+        }
+        settings.jobs = jobs;
+        break;
+      }
+      case kEncoding: {
+        const auto encoding = owrender::ParseEncoding(value);
+        if (!encoding) {
+          return UsageError("unknown encoding '" + std::string(value) +
+                            "' (cp437, cp850 or latin1)");
+        }
+        settings.render.encoding = *encoding;
+        break;
+      }
+      case kBufferKb:
+        if (!ParseNumber(value, 1, owhost::kMaxReadBufferKb, settings.buffer_kb)) {
+          return UsageError("--buffer-kb needs a number from 1 to " +
+                            std::to_string(owhost::kMaxReadBufferKb) + ", not '" +
+                            std::string(value) + "'");
+        }
+        break;
+      case kModule:
+        settings.module_path = value;
+        break;
+      case kFragment:
+        settings.render.html_fragment = true;
+        break;
+      case kNoHeaderFooter:
+        settings.render.header_footer = false;
+        break;
+      case 'q':
+        settings.verbosity = Verbosity::kQuiet;
+        break;
+      case 'v':
+        settings.verbosity = Verbosity::kVerbose;
+        break;
+      case 'h':
+        line.action = CommandLine::Action::kHelp;
+        return line;
+      case kVersion:
+        line.action = CommandLine::Action::kVersion;
+        break;
+      case ':':
+        return UsageError(std::string("option ") + argv[optind - 1] + " needs a value");
+      default:
+        return UsageError(std::string("unknown option ") + argv[optind - 1]);
+    }
+  }
+  if (line.action == CommandLine::Action::kVersion) return line;
+  for (int i = optind; i < argc; ++i) settings.inputs.emplace_back(argv[i]);
+  if (std::string error = CheckCombination(settings); !error.empty()) {
+    return UsageError(std::move(error));
+  }
+  return line;
+}
+
+std::string HelpText() {
+  return "Usage: owconvert [OPTION]... FILE...\n"
+         "Convert OfficeWriter documents to text, HTML, JSON or a call trace.\n"
+         "A FILE of '-' is read from standard input. Output goes to standard\n"
+         "output unless -o or --out-dir says otherwise.\n"
+         "\n"
+         "  --to FORMAT          text (default), html, json or trace\n"
+         "  -o, --output OUT     write the one converted document to OUT\n"
+         "  --out-dir DIR        write each document to DIR, keeping its path\n"
+         "                       below the directory operand it was found in\n"
+         "  -r, --recursive      convert the *.ow documents in directory operands\n"
+         "  -j, --jobs N         convert N documents at once (default: processors)\n"
+         "  --encoding NAME      code page of the text: cp437 (default), cp850,\n"
+         "                       latin1\n"
+         "  --buffer-kb N        the filter's read buffer in kilobytes\n"
+         "  --module PATH        the filter module to load\n"
+         "  --fragment           html: write the document element only\n"
+         "  --no-header-footer   leave the header and footer blocks out\n"
+         "  -q, --quiet          print nothing but errors and warnings\n"
+         "  -v, --verbose        print one line per converted document\n"
+         "  -h, --help           show this help and exit\n"
+         "  --version            show the version and the module's build date\n"
+         "\n"
+         "Exit status:\n"
+         "  " +
+         std::to_string(kExitSuccess) +
+         "  every document was converted completely\n"
+         "  " +
+         std::to_string(kExitPartial) +
+         "  some document failed or ended early (the others,\n"
+         "     and what was decoded of a document that ended early, are written)\n"
+         "  " +
+         std::to_string(kExitUsage) +
+         "  bad options or operands; nothing was converted\n"
+         "  " +
+         std::to_string(kExitFatal) + "  the filter module could not be loaded\n";
+}
+
+}  // namespace owconvert

@@ -1,0 +1,138 @@
+#include "convert_one.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "atomic_output.h"
+#include "owhost/convert.h"
+#include "owhost/io_objects.h"
+
+namespace owconvert {
+namespace {
+
+Outcome Failed(std::string message) {
+  return {Outcome::Status::kFailed, std::move(message)};
+}
+
+std::string OpenError(int error) {
+  switch (error) {
+    case ENOENT:
+      return "no such file";
+    case EACCES:
+      return "cannot read it: permission denied";
+    default:
+      return std::string("cannot open it: ") + std::strerror(error);
+  }
+}
+
+// Reads all of `fd` (standard input, a pipe, a device), since the module
+// moves back and forth in the data.
+bool ReadAll(int fd, std::vector<uint8_t>& data, std::string& error) {
+  uint8_t chunk[64 * 1024];
+  for (;;) {
+    const ssize_t count = read(fd, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      error = std::string("cannot read it: ") + std::strerror(errno);
+      return false;
+    }
+    if (count == 0) return true;
+    data.insert(data.end(), chunk, chunk + count);
+  }
+}
+
+// The document's bytes as the module reads them: a regular file in place,
+// anything else copied into memory first.
+class Input {
+ public:
+  // Empty on success, else what is wrong with the input.
+  std::string Open(const Job& job) {
+    int fd = STDIN_FILENO;
+    if (job.input != "-") {
+      fd = open(job.input.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return OpenError(errno);
+      file_.emplace(fd, true);
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0)
+      return std::string("cannot read it: ") + std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+      return "is a directory (use -r to convert the documents in it)";
+    if (S_ISREG(info.st_mode) && fd != STDIN_FILENO) {
+      if (info.st_size == 0) return "empty file";
+      return {};
+    }
+    std::string error;
+    if (!ReadAll(fd, bytes_, error)) return error;
+    if (bytes_.empty())
+      return job.input == "-" ? "no data on standard input" : "empty file";
+    memory_.emplace(bytes_.data(), bytes_.size());
+    return {};
+  }
+
+  HostIo* io() { return memory_ ? memory_->io() : file_->io(); }
+
+ private:
+  std::optional<owhost::FileIo> file_;
+  std::vector<uint8_t> bytes_;
+  std::optional<owhost::MemoryIo> memory_;
+};
+
+owhost::ConvertOptions KitOptions(const Settings& settings) {
+  owhost::ConvertOptions options;
+  options.document.read_buffer_kb = settings.buffer_kb;
+  options.document.stop = owhost::StopPolicy::Never();
+  options.keep_checkpoints = false;
+  return options;
+}
+
+}  // namespace
+
+Outcome ConvertOne(const owhost::Module& module, const Job& job,
+                   const Settings& settings) {
+  if (!job.error.empty()) return Failed(job.error);
+  try {
+    Input input;
+    if (std::string error = input.Open(job); !error.empty()) return Failed(error);
+
+    std::unique_ptr<AtomicOutput> file;
+    if (!job.output.empty()) {
+      std::string error;
+      file = AtomicOutput::Create(job.output, error);
+      if (!file) return Failed(error);
+    }
+    std::ostream& out = file ? file->stream() : std::cout;
+
+    owrender::RenderOptions render = settings.render;
+    render.title = job.title;
+    const auto renderer = owrender::MakeRenderer(settings.format, render, out);
+    const owhost::ConvertReport report =
+        owhost::Convert(module, input.io(), *renderer, KitOptions(settings));
+    renderer->Finish();
+
+    if (file) {
+      if (std::string error = file->Commit(); !error.empty()) return Failed(error);
+    } else if (!out.flush()) {
+      return Failed("cannot write standard output");
+    }
+    if (report.status != owhost::ReadStatus::kComplete) {
+      return {Outcome::Status::kEndedEarly,
+              "ended early at offset " + std::to_string(report.end_offset) +
+                  "; the output holds what was decoded before it"};
+    }
+    return {Outcome::Status::kConverted, {}};
+  } catch (const std::exception& error) {
+    return Failed(error.what());
+  }
+}
+
+}  // namespace owconvert

@@ -1,0 +1,73 @@
+// owconvert: converts OfficeWriter documents to text, HTML, JSON or a trace
+// of the filter's output calls.
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "command_line.h"
+#include "exit_codes.h"
+#include "input_list.h"
+#include "owhost/module.h"
+#include "run_jobs.h"
+
+namespace {
+
+using namespace owconvert;
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "owconvert: %s\nTry 'owconvert --help' for more information.\n",
+               message.c_str());
+  return kExitUsage;
+}
+
+std::unique_ptr<owhost::Module> LoadModule(const Settings& settings) {
+  try {
+    return std::make_unique<owhost::Module>(settings.module_path);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "owconvert: cannot load the filter module: %s\n", error.what());
+    return nullptr;
+  }
+}
+
+int PrintVersion(const Settings& settings) {
+  std::printf("owconvert %s\n", OW_VERSION);
+  const auto module = LoadModule(settings);
+  if (!module) return kExitFatal;
+  std::printf("filter module %s, built %s %s\n", module->path().c_str(),
+              module->BuildDate().c_str(), module->BuildTime().c_str());
+  return kExitSuccess;
+}
+
+void PrintSummary(const Tally& tally, std::size_t total, Verbosity verbosity) {
+  const bool all_good = tally.converted == total;
+  if (total < 2 || (verbosity == Verbosity::kQuiet && all_good)) return;
+  std::fprintf(stderr,
+               "owconvert: %zu documents: %zu converted, %zu ended early, %zu failed\n",
+               total, tally.converted, tally.ended_early, tally.failed);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLine line = ParseCommandLine(argc, argv);
+  switch (line.action) {
+    case CommandLine::Action::kHelp:
+      std::fputs(HelpText().c_str(), stdout);
+      return kExitSuccess;
+    case CommandLine::Action::kVersion:
+      return PrintVersion(line.settings);
+    case CommandLine::Action::kUsageError:
+      return UsageError(line.error);
+    case CommandLine::Action::kConvert:
+      break;
+  }
+  const Settings& settings = line.settings;
+  const InputList inputs = ListInputs(settings);
+  if (!inputs.usage_error.empty()) return UsageError(inputs.usage_error);
+
+  const auto module = LoadModule(settings);
+  if (!module) return kExitFatal;
+  const Tally tally = RunJobs(*module, inputs.jobs, settings);
+  PrintSummary(tally, inputs.jobs.size(), settings.verbosity);
+  return tally.converted == inputs.jobs.size() ? kExitSuccess : kExitPartial;
+}
