@@ -1,0 +1,117 @@
+// Creating and ending readers: the buffer size from option 112, the handle
+// and the I/O object handed back, and entry points given no reader.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+
+#include "tests/support/recording_routines.h"
+
+namespace owtest {
+namespace {
+
+// The host stand-in's own setters, reached through the module's dependencies.
+template <typename Fn>
+Fn StandIn(const char *name) {
+  void *symbol = dlsym(ModuleHandle(), name);
+  if (symbol == nullptr) ADD_FAILURE() << name << " missing";
+  return reinterpret_cast<Fn>(symbol);
+}
+
+struct BufferCase {
+  const char *name;
+  std::optional<uint32_t> kilobytes;  // nullopt: option not set
+  int64_t read_size;
+};
+
+class ReadBufferOption : public testing::TestWithParam<BufferCase> {
+ protected:
+  void TearDown() override {
+    StandIn<void (*)(uint32_t)>("OwClearGlobalOption")(OW_OPTION_READ_BUFFER_KB);
+  }
+};
+
+TEST_P(ReadBufferOption, SetsTheReadSize) {
+  const BufferCase &c = GetParam();
+  if (c.kilobytes) {
+    StandIn<void (*)(uint32_t, const void *, uint32_t)>("OwSetGlobalOption")(
+        OW_OPTION_READ_BUFFER_KB, &*c.kilobytes, sizeof *c.kilobytes);
+  }
+  Session s(std::vector<uint8_t>(8192, 0x11));
+  ASSERT_EQ(s.Open(), 0);
+  ASSERT_EQ(s.io.CountOf(IoCall::kRead), 1u);
+  EXPECT_EQ(s.io.log().back(), (IoLogEntry{IoCall::kRead, c.read_size, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadBufferOption,
+                         testing::Values(BufferCase{"Absent", std::nullopt, 2048},
+                                         BufferCase{"Four", 4, 4096},
+                                         BufferCase{"One", 1, 1024},
+                                         BufferCase{"ZeroMeansDefault", 0, 2048}),
+                         [](const auto &p) { return std::string(p.param.name); });
+
+TEST(ReaderLifecycle, FreshReaderTellsZeroAndHandsBackTheObject) {
+  ScriptedIo io(Bytes("\x11"));
+  BufferedStream *stream = nullptr;
+  Module().LocalUp(io.io(), &stream, nullptr);  // no instance: the reader all the same
+  ASSERT_NE(stream, nullptr);
+  uint32_t offset = 0xDEADBEEF;
+  EXPECT_EQ(Module().StreamTell(stream, &offset), 0);
+  EXPECT_EQ(offset, 0u);
+  HostIo *returned = nullptr;
+  Module().LocalDown(stream, &returned);
+  EXPECT_EQ(returned, io.io());
+  EXPECT_TRUE(io.log().empty()) << ToString(io.log());
+}
+
+TEST(ReaderLifecycle, NoObjectOrNoPlaceForTheHandleMakesNoReaderButResets) {
+  ScriptedIo io;
+  for (bool no_object : {true, false}) {
+    Recorder recorder;
+    FilterProc *proc = Module().AllocProc();
+    BufferedStream *kept = nullptr;
+    Module().LocalUp(io.io(), &kept, proc);
+    recorder.Install(proc);
+    auto *stream = reinterpret_cast<BufferedStream *>(uintptr_t{0x5E5E});
+    if (no_object) {
+      Module().LocalUp(nullptr, &stream, proc);
+      EXPECT_EQ(stream, nullptr);
+    } else {
+      Module().LocalUp(io.io(), nullptr, proc);
+    }
+    Module().StreamSection(kept, proc);
+    EXPECT_TRUE(recorder.calls.empty());
+    Module().LocalDown(kept, nullptr);
+    Module().FreeProc(proc);
+  }
+  EXPECT_TRUE(io.log().empty());
+}
+
+TEST(NullReader, StreamEntryPointsAnswerNineAndTouchNothing) {
+  Session s(Bytes("\x11"));
+  ASSERT_EQ(s.Open(), 0);
+  s.io.ClearLog();
+  const SaveData before = s.GetData();
+  uint8_t info[40];
+  std::memset(info, 0xCC, sizeof info);
+  uint32_t offset = 0xDEADBEEF;
+
+  EXPECT_EQ(Module().StreamOpen(nullptr, 0, 0, info, s.proc), OW_ERR_END_OF_DATA);
+  EXPECT_EQ(Module().StreamSeek(nullptr, s.proc), OW_ERR_END_OF_DATA);
+  EXPECT_EQ(Module().StreamRead(nullptr, s.proc), OW_ERR_END_OF_DATA);
+  EXPECT_EQ(Module().StreamTell(nullptr, &offset), OW_ERR_END_OF_DATA);
+  EXPECT_EQ(offset, 0xDEADBEEF);
+  for (uint8_t b : info) EXPECT_EQ(b, 0xCC);
+  const SaveData after = s.GetData();
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+  EXPECT_TRUE(s.recorder.calls.empty());
+  EXPECT_TRUE(s.io.log().empty());
+
+  HostIo *returned = s.io.io();
+  Module().LocalDown(nullptr, &returned);
+  EXPECT_EQ(returned, nullptr);
+}
+
+}  // namespace
+}  // namespace owtest
