@@ -1,0 +1,209 @@
+// owconvert as users run it: the built binary in a fresh directory, with
+// documents made by the writer library.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "owwrite/builder.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Spit(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Letter(const std::string& body) {
+  owwrite::DocumentBuilder doc;
+  doc.In(owwrite::Section::kHeader).Text("Head").ParagraphEnd();
+  doc.In(owwrite::Section::kBody).Text(body).ParagraphEnd();
+  return doc.Build();
+}
+
+class OwconvertCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("owconvert-cli-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs owconvert in the test directory; `tail` is appended to the shell
+  // command (arguments, redirection of standard input).
+  Result Convert(const std::string& tail) {
+    const std::string command = "cd '" + dir_.string() + "' && '" OWCONVERT_PATH "' " +
+                                tail + " >stdout.txt 2>stderr.txt";
+    Result run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = Slurp(dir_ / "stdout.txt");
+    run.err = Slurp(dir_ / "stderr.txt");
+    fs::remove(dir_ / "stdout.txt");
+    fs::remove(dir_ / "stderr.txt");
+    return run;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(OwconvertCli, ConvertsOneDocumentToStandardOutputOrFile) {
+  Spit(dir_ / "a.ow", Letter("Hello"));
+  const Result run = Convert("a.ow");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "=== header ===\nHead\n=== body ===\nHello\n");
+  EXPECT_EQ(run.err, "");
+
+  EXPECT_EQ(Convert("--no-header-footer -o a.txt a.ow").status, 0);
+  EXPECT_EQ(Slurp(dir_ / "a.txt"), "Hello\n");
+
+  const Result piped = Convert("--no-header-footer - < a.ow");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, "Hello\n");
+}
+
+TEST_F(OwconvertCli, NamesWhatIsWrongWithABadInputAndKeepsTheOldOutput) {
+  Spit(dir_ / "empty.ow", "");
+  fs::create_directories(dir_ / "folder");
+  struct Case {
+    const char* input;
+    const char* message;
+  } const cases[] = {
+      {"missing.ow", "owconvert: missing.ow: no such file\n"},
+      {"empty.ow", "owconvert: empty.ow: empty file\n"},
+      {"folder",
+       "owconvert: folder: is a directory (use -r to convert the documents in it)\n"},
+  };
+  for (const Case& c : cases) {
+    Spit(dir_ / "out.txt", "old");
+    const Result run = Convert(std::string("-o out.txt ") + c.input);
+    EXPECT_EQ(run.status, 1) << c.input;
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(Slurp(dir_ / "out.txt"), "old") << c.input;
+  }
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_NE(entry.path().filename().string().front(), '.')
+        << "left behind: " << entry.path();
+  }
+}
+
+TEST_F(OwconvertCli, WritesWhatWasDecodedOfACutDocumentWithAWarning) {
+  std::string bytes = Letter("Hello world");
+  Spit(dir_ / "cut.ow", bytes.substr(0, 1536 + 5));
+  const Result run = Convert("--no-header-footer -o cut.txt cut.ow");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(
+      run.err,
+      "owconvert: cut.ow: warning: ended early at offset 1541; the output holds what "
+      "was decoded before it\n");
+  EXPECT_EQ(Slurp(dir_ / "cut.txt"), "Hello\n");
+}
+
+TEST_F(OwconvertCli, ConvertsATreeInParallelInTheOrderOfItsPaths) {
+  Spit(dir_ / "in/b.ow", Letter("B"));
+  Spit(dir_ / "in/a.ow", Letter("A"));
+  Spit(dir_ / "in/sub/c.OW", Letter("C"));
+  Spit(dir_ / "in/notes.txt", "not a document");
+  Spit(dir_ / "in/sub/bad.ow", "");
+  Spit(dir_ / "d.ow", Letter("D"));
+  const Result run = Convert("-v -r --jobs 4 --no-header-footer --out-dir out in d.ow");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "owconvert: in/a.ow -> out/a.txt\n"
+            "owconvert: in/b.ow -> out/b.txt\n"
+            "owconvert: in/sub/bad.ow: empty file\n"
+            "owconvert: in/sub/c.OW -> out/sub/c.txt\n"
+            "owconvert: d.ow -> out/d.txt\n"
+            "owconvert: 5 documents: 4 converted, 0 ended early, 1 failed\n");
+  EXPECT_EQ(Slurp(dir_ / "out/a.txt"), "A\n");
+  EXPECT_EQ(Slurp(dir_ / "out/sub/c.txt"), "C\n");
+  EXPECT_EQ(Slurp(dir_ / "out/d.txt"), "D\n");
+  EXPECT_FALSE(fs::exists(dir_ / "out/sub/bad.txt"));
+
+  const Result quiet = Convert("-q -r --to json --out-dir out in/sub/c.OW d.ow");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_TRUE(fs::exists(dir_ / "out/c.json"));
+}
+
+TEST_F(OwconvertCli, RejectsBadUsageWithStatusTwo) {
+  Spit(dir_ / "a.ow", Letter("A"));
+  Spit(dir_ / "b.ow", Letter("B"));
+  struct Case {
+    const char* arguments;
+    const char* message;
+  } const cases[] = {
+      {"", "no input given"},
+      {"--to xml a.ow", "unknown output format 'xml'"},
+      {"--encoding utf8 a.ow", "unknown encoding 'utf8'"},
+      {"a.ow b.ow", "several inputs need --out-dir"},
+      {"-o x --out-dir y a.ow", "-o and --out-dir exclude each other"},
+      {"--jobs 0 a.ow", "--jobs needs a number"},
+      {"--buffer-kb none a.ow", "--buffer-kb needs a number"},
+      {"--frobnicate a.ow", "unknown option --frobnicate"},
+      {"--out-dir", "option --out-dir needs a value"},
+      {"- - --out-dir o", "standard input ('-') can be read only once"},
+      {"-r .", "converting a directory needs --out-dir"},
+  };
+  for (const Case& c : cases) {
+    const Result run = Convert(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_NE(run.err.find(c.message), std::string::npos)
+        << c.arguments << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.arguments;
+  }
+}
+
+TEST_F(OwconvertCli, ReportsVersionsAndAMissingModule) {
+  const Result version = Convert("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("owconvert ", 0), 0u);
+  EXPECT_NE(version.out.find(", built "), std::string::npos);
+
+  Spit(dir_ / "a.ow", Letter("A"));
+  const Result missing = Convert("--module ./no-such-module.so a.ow");
+  EXPECT_EQ(missing.status, 3);
+  EXPECT_NE(missing.err.find("cannot load the filter module"), std::string::npos);
+
+  const Result help = Convert("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+}
+
+}  // namespace
+
+// The text of every example document, as checked in beside this test.
+TEST_F(OwconvertCli, ConvertsTheExamplesToTheirExpectedText) {
+  std::size_t checked = 0;
+  for (const auto& entry : fs::directory_iterator(OWCONVERT_EXPECTED_DIR)) {
+    const fs::path document =
+        fs::path(OW_EXAMPLES_DIR) / entry.path().filename().replace_extension(".ow");
+    const Result run = Convert("'" + document.string() + "'");
+    EXPECT_EQ(run.status, 0) << document << ": " << run.err;
+    EXPECT_EQ(run.out, Slurp(entry.path())) << document;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0u);
+}
