@@ -58,8 +58,13 @@ Document::Document(const Module& module, HostIo* io, const DocumentOptions& opti
   const EntryPoints& entry = module_.entry();
   proc_ = entry.alloc_proc();
   if (proc_ == nullptr) throw std::runtime_error("filter module could not create an instance");
-  WithReadBufferOption(module_, options.read_buffer_kb,
-                       [&] { entry.local_up(io, &stream_, proc_); });
+  try {
+    WithReadBufferOption(module_, options.read_buffer_kb,
+                         [&] { entry.local_up(io, &stream_, proc_); });
+  } catch (...) {
+    entry.free_proc(proc_);
+    throw;
+  }
   if (stream_ == nullptr) {
     entry.free_proc(proc_);
     throw std::runtime_error("filter module could not create a reader (out of memory)");

@@ -33,7 +33,7 @@ endforeach()
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/consumer -B ${WORK_DIR}/consumer -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${C_COMPILER}
     -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_C_FLAGS=${SANITIZER_FLAGS}"
-    "-DCMAKE_CXX_FLAGS=${SANITIZER_FLAGS}")
+    "-DCMAKE_CXX_FLAGS=${SANITIZER_FLAGS}" "-DSANITIZER_FLAGS=${SANITIZER_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
 expect_conversion(${WORK_DIR}/consumer/consumer_cpp)
 expect_conversion(${WORK_DIR}/consumer/consumer_c)
@@ -42,10 +42,20 @@ expect_conversion(${WORK_DIR}/consumer/consumer_c)
 file(GLOB pc_file ${prefix}/lib*/pkgconfig/owhostkit.pc ${prefix}/lib/*/pkgconfig/owhostkit.pc)
 get_filename_component(pc_dir "${pc_file}" DIRECTORY)
 set(ENV{PKG_CONFIG_PATH} ${pc_dir})
-run(pkg-config --cflags --libs owhostkit)
-separate_arguments(flags UNIX_COMMAND "${SANITIZER_FLAGS} ${run_output}")
+run(pkg-config --cflags owhostkit)
+separate_arguments(cflags UNIX_COMMAND "${SANITIZER_FLAGS} ${run_output}")
+run(pkg-config --libs owhostkit)
+separate_arguments(libs UNIX_COMMAND "${SANITIZER_FLAGS} ${run_output}")
 run(pkg-config --variable=libdir owhostkit)
 string(STRIP "${run_output}" libdir)
-run(${C_COMPILER} -std=c11 ${SOURCE_DIR}/consumer.c ${flags} -Wl,-rpath,${libdir}
+# A sanitized kit needs the C++ sanitizer runtime, which only the C++
+# driver links.
+set(linker ${C_COMPILER})
+if(SANITIZER_FLAGS)
+  set(linker ${CXX_COMPILER})
+endif()
+run(${C_COMPILER} -std=c11 ${cflags} -c ${SOURCE_DIR}/consumer.c
+    -o ${WORK_DIR}/consumer_pkgconfig.o)
+run(${linker} ${WORK_DIR}/consumer_pkgconfig.o ${libs} -Wl,-rpath,${libdir}
     -o ${WORK_DIR}/consumer_pkgconfig)
 expect_conversion(${WORK_DIR}/consumer_pkgconfig)
