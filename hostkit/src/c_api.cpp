@@ -1,12 +1,11 @@
 // The C interface: a thin layer over Module and Convert.
-#include "owhost/owhost.h"
-
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "owhost/convert.h"
 #include "owhost/module.h"
+#include "owhost/owhost.h"
 
 struct owhost_module {
   explicit owhost_module(const std::string& path)
@@ -80,8 +79,8 @@ owhost::ConvertOptions ToOptions(const owhost_options* options) {
 
 void ToResult(const owhost::ConvertReport& report, owhost_result* result) {
   if (result == nullptr) return;
-  result->status =
-      report.status == owhost::ReadStatus::kComplete ? OWHOST_COMPLETE : OWHOST_ENDED_EARLY;
+  result->status = report.status == owhost::ReadStatus::kComplete ? OWHOST_COMPLETE
+                                                                  : OWHOST_ENDED_EARLY;
   result->end_offset = report.end_offset;
   result->error = report.error;
   result->read_calls = report.read_calls;
@@ -143,8 +142,8 @@ int owhost_convert_file(const owhost_module* module, const char* path,
 
 int owhost_convert_memory(const owhost_module* module, const void* data, size_t size,
                           const owhost_callbacks* callbacks,
-                          const owhost_options* options, owhost_result* result,
-                          char* err, size_t err_size) {
+                          const owhost_options* options, owhost_result* result, char* err,
+                          size_t err_size) {
   if (module == nullptr || (data == nullptr && size > 0)) {
     WriteError(err, err_size, "no module or no data given");
     return -1;

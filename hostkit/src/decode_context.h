@@ -11,9 +11,9 @@
 namespace owhost {
 
 struct DecodeContext {
-  std::jmp_buf abort_jump;     // set by CallStreamRead before VwStreamRead
-  bool jump_armed = false;     // abort_jump belongs to a call in progress
-  uint32_t stop_every = 0;     // stop policy: 0 never, N every N-th break
+  std::jmp_buf abort_jump;  // set by CallStreamRead before VwStreamRead
+  bool jump_armed = false;  // abort_jump belongs to a call in progress
+  uint32_t stop_every = 0;  // stop policy: 0 never, N every N-th break
   uint32_t breaks_since_stop = 0;
   bool stop_asked = false;     // a stop was answered during this call
   bool end_seen = false;       // break kind 2 during this call

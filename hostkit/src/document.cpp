@@ -27,9 +27,12 @@ EventSink& DiscardingSink() {
 
 const char* ReadStatusName(ReadStatus status) {
   switch (status) {
-    case ReadStatus::kComplete: return "complete";
-    case ReadStatus::kStopped: return "stopped";
-    case ReadStatus::kEndedEarly: return "ended early";
+    case ReadStatus::kComplete:
+      return "complete";
+    case ReadStatus::kStopped:
+      return "stopped";
+    case ReadStatus::kEndedEarly:
+      return "ended early";
   }
   return "?";
 }
@@ -46,18 +49,21 @@ Checkpoint Checkpoint::FromBytes(std::span<const uint8_t, OW_SAVE_DATA_SIZE> byt
   return checkpoint;
 }
 
-bool operator==(const Checkpoint& a, const Checkpoint& b) { return a.Bytes() == b.Bytes(); }
+bool operator==(const Checkpoint& a, const Checkpoint& b) {
+  return a.Bytes() == b.Bytes();
+}
 
 Document::Document(const Module& module, HostIo* io, const DocumentOptions& options)
     : module_(module), context_(std::make_unique<DecodeContext>()) {
   if (options.read_buffer_kb > kMaxReadBufferKb) {
-    throw std::invalid_argument("read-buffer size " + std::to_string(options.read_buffer_kb) +
-                                " KB is above the limit of " +
-                                std::to_string(kMaxReadBufferKb) + " KB");
+    throw std::invalid_argument(
+        "read-buffer size " + std::to_string(options.read_buffer_kb) +
+        " KB is above the limit of " + std::to_string(kMaxReadBufferKb) + " KB");
   }
   const EntryPoints& entry = module_.entry();
   proc_ = entry.alloc_proc();
-  if (proc_ == nullptr) throw std::runtime_error("filter module could not create an instance");
+  if (proc_ == nullptr)
+    throw std::runtime_error("filter module could not create an instance");
   try {
     WithReadBufferOption(module_, options.read_buffer_kb,
                          [&] { entry.local_up(io, &stream_, proc_); });
@@ -106,8 +112,8 @@ ReadResult Document::Read() {
   context.abort_error = 0;
 
   uint16_t returned = 0;
-  const bool returned_normally =
-      CallStreamRead(module_.entry().stream_read, stream_, proc_, context_.get(), &returned);
+  const bool returned_normally = CallStreamRead(module_.entry().stream_read, stream_,
+                                                proc_, context_.get(), &returned);
 
   ReadResult result;
   result.offset = Tell();

@@ -1,17 +1,23 @@
 // HostIo wrapper that counts calls and fails chosen ones.
-#include "owhost/io_objects.h"
 #include "io_object_support.h"
+#include "owhost/io_objects.h"
 
 namespace owhost {
 
 const char* IoCallName(IoCall call) {
   switch (call) {
-    case IoCall::kRead: return "Read";
-    case IoCall::kSeek: return "Seek";
-    case IoCall::kTell: return "Tell";
-    case IoCall::kGetInfo: return "GetInfo";
-    case IoCall::kSeek64: return "Seek64";
-    case IoCall::kTell64: return "Tell64";
+    case IoCall::kRead:
+      return "Read";
+    case IoCall::kSeek:
+      return "Seek";
+    case IoCall::kTell:
+      return "Tell";
+    case IoCall::kGetInfo:
+      return "GetInfo";
+    case IoCall::kSeek64:
+      return "Seek64";
+    case IoCall::kTell64:
+      return "Tell64";
   }
   return "?";
 }
@@ -59,7 +65,8 @@ struct FaultIoCalls {
                                     GetInfo, nullptr, Seek64,  Tell64};
 };
 
-FaultIo::FaultIo(HostIo* inner) : base_(WrapperTable(FaultIoCalls::kTable, inner)), inner_(inner) {}
+FaultIo::FaultIo(HostIo* inner)
+    : base_(WrapperTable(FaultIoCalls::kTable, inner)), inner_(inner) {}
 
 void FaultIo::FailAt(IoCall call, uint64_t k, Persistence persistence) {
   fail_call_ = call;
@@ -76,9 +83,9 @@ void FaultIo::ResetCounts() {
 
 bool FaultIo::ShouldFail(IoCall call) {
   const uint64_t n = ++calls_[static_cast<int>(call)];
-  const bool fail = fail_at_ != 0 && call == fail_call_ &&
-                    (n == fail_at_ ||
-                     (persistence_ == Persistence::kPersistent && n > fail_at_));
+  const bool fail =
+      fail_at_ != 0 && call == fail_call_ &&
+      (n == fail_at_ || (persistence_ == Persistence::kPersistent && n > fail_at_));
   if (fail) ++injected_;
   return fail;
 }

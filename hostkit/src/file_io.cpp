@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "owhost/io_objects.h"
 #include "io_object_support.h"
+#include "owhost/io_objects.h"
 
 namespace owhost {
 
@@ -15,10 +15,14 @@ struct FileIoCalls {
 
   static int ToSeekWhence(uint16_t whence) {
     switch (whence) {
-      case 0: return SEEK_SET;
-      case 1: return SEEK_CUR;
-      case 2: return SEEK_END;
-      default: return -1;
+      case 0:
+        return SEEK_SET;
+      case 1:
+        return SEEK_CUR;
+      case 2:
+        return SEEK_END;
+      default:
+        return -1;
     }
   }
 
@@ -79,7 +83,8 @@ struct FileIoCalls {
 };
 
 FileIo::FileIo(const std::string& path)
-    : base_(FileIoCalls::kTable), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
+    : base_(FileIoCalls::kTable),
+      fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
       owns_(true) {
   if (fd_ < 0) {
     throw std::system_error(errno, std::generic_category(), "cannot open " + path);

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "owhost/io_objects.h"
 #include "io_object_support.h"
+#include "owhost/io_objects.h"
 
 namespace owhost {
 
@@ -26,10 +26,17 @@ struct MemoryIoCalls {
     MemoryIo* self = Self(io);
     int64_t base = 0;
     switch (whence) {
-      case 0: base = 0; break;
-      case 1: base = self->pos_; break;
-      case 2: base = static_cast<int64_t>(self->size_); break;
-      default: return -1;
+      case 0:
+        base = 0;
+        break;
+      case 1:
+        base = self->pos_;
+        break;
+      case 2:
+        base = static_cast<int64_t>(self->size_);
+        break;
+      default:
+        return -1;
     }
     if (offset < 0 && base + offset < 0) return -1;
     self->pos_ = base + offset;
@@ -59,6 +66,8 @@ struct MemoryIoCalls {
 };
 
 MemoryIo::MemoryIo(const void* data, size_t size)
-    : base_(MemoryIoCalls::kTable), data_(static_cast<const uint8_t*>(data)), size_(size) {}
+    : base_(MemoryIoCalls::kTable),
+      data_(static_cast<const uint8_t*>(data)),
+      size_(size) {}
 
 }  // namespace owhost

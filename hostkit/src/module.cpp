@@ -13,13 +13,12 @@ constexpr const char* kModuleFileName = "libowfilter.so.1";
 // Every name the module exports. All must resolve, so a truncated or foreign
 // library is refused at load rather than at the first call.
 constexpr const char* kExports[] = {
-    "VwGetRtns",          "VwAllocProc",          "VwFreeProc",
-    "VwSetUser",          "VwSetSoRtn",           "VwDoSpecial",
-    "VwStreamSection",    "SODummy",              "VwStreamClose",
-    "VwStreamReadRecord", "VwGetSectionDataFunc", "VwSetSectionDataFunc",
-    "VwLocalUp",          "VwLocalDown",          "VwStreamTell",
-    "VwGetData",          "VwSetData",            "VwStreamOpen",
-    "VwStreamSeek",       "VwStreamRead",         "VwGetInfo",
+    "VwGetRtns",     "VwAllocProc",        "VwFreeProc",           "VwSetUser",
+    "VwSetSoRtn",    "VwDoSpecial",        "VwStreamSection",      "SODummy",
+    "VwStreamClose", "VwStreamReadRecord", "VwGetSectionDataFunc", "VwSetSectionDataFunc",
+    "VwLocalUp",     "VwLocalDown",        "VwStreamTell",         "VwGetData",
+    "VwSetData",     "VwStreamOpen",       "VwStreamSeek",         "VwStreamRead",
+    "VwGetInfo",
 };
 
 std::string DlErrorText() {

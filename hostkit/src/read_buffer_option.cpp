@@ -26,8 +26,10 @@ struct OptionStore {
 
 OptionStore FindOptionStore(const Module& module) {
   OptionStore store{
-      reinterpret_cast<decltype(&UTGetGlobalOption)>(module.FindSymbol("UTGetGlobalOption")),
-      reinterpret_cast<decltype(&OwSetGlobalOption)>(module.FindSymbol("OwSetGlobalOption")),
+      reinterpret_cast<decltype(&UTGetGlobalOption)>(
+          module.FindSymbol("UTGetGlobalOption")),
+      reinterpret_cast<decltype(&OwSetGlobalOption)>(
+          module.FindSymbol("OwSetGlobalOption")),
       reinterpret_cast<decltype(&OwClearGlobalOption)>(
           module.FindSymbol("OwClearGlobalOption")),
   };

@@ -14,8 +14,8 @@ class Module;
 // process had before. kb = 0 runs it with the option left alone. Creations
 // are serialised, so documents on other threads with other sizes cannot see
 // each other's value. A host that defines UTGetGlobalOption itself serves
-// its own options, and this setting then has no effect. Throws std::runtime_error when kb > 0 and the module
-// brings no option setter.
+// its own options, and this setting then has no effect. Throws std::runtime_error when kb
+// > 0 and the module brings no option setter.
 void WithReadBufferOption(const Module& module, uint32_t kb,
                           const std::function<void()>& create_reader);
 

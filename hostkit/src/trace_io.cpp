@@ -1,8 +1,8 @@
 // HostIo wrapper that writes one line per call with arguments and result.
 #include <cinttypes>
 
-#include "owhost/io_objects.h"
 #include "io_object_support.h"
+#include "owhost/io_objects.h"
 
 namespace owhost {
 
@@ -45,8 +45,8 @@ struct TraceIoCalls {
 
   static int32_t Seek64(HostIo* io, uint16_t whence, int64_t offset) noexcept {
     const int32_t rc = Inner(io)->Seek64(Inner(io), whence, offset);
-    Line(io, "Seek64(whence=%u, offset=%" PRId64 ") -> %" PRId32, unsigned{whence}, offset,
-         rc);
+    Line(io, "Seek64(whence=%u, offset=%" PRId64 ") -> %" PRId32, unsigned{whence},
+         offset, rc);
     return rc;
   }
 
@@ -61,7 +61,9 @@ struct TraceIoCalls {
 };
 
 TraceIo::TraceIo(HostIo* inner, std::FILE* out, std::string label)
-    : base_(WrapperTable(TraceIoCalls::kTable, inner)), inner_(inner), out_(out),
+    : base_(WrapperTable(TraceIoCalls::kTable, inner)),
+      inner_(inner),
+      out_(out),
       label_(std::move(label)) {}
 
 }  // namespace owhost

@@ -13,7 +13,9 @@ namespace owhost {
 namespace {
 
 EventSink& Sink(uintptr_t user1) { return *reinterpret_cast<EventSink*>(user1); }
-DecodeContext& Context(uintptr_t user2) { return *reinterpret_cast<DecodeContext*>(user2); }
+DecodeContext& Context(uintptr_t user2) {
+  return *reinterpret_cast<DecodeContext*>(user2);
+}
 
 // Applies the stop policy to a line or paragraph end. A stop the module did
 // not honour (a region was open) is asked for again at the next break.

@@ -21,8 +21,9 @@ TEST(AbortRead, EndedEarlyAtTheEndOfTheData) {
   const std::string cut = hostkit_test::TruncatedDocument();
 
   RecordingSink complete_sink;
-  ASSERT_EQ(owhost::ConvertMemory(module, whole.data(), whole.size(), complete_sink).status,
-            ReadStatus::kComplete);
+  ASSERT_EQ(
+      owhost::ConvertMemory(module, whole.data(), whole.size(), complete_sink).status,
+      ReadStatus::kComplete);
   RecordingSink sink;
   const auto report = owhost::ConvertMemory(module, cut.data(), cut.size(), sink);
 

@@ -43,8 +43,8 @@ TEST(CApi, ConvertsMemoryAndReportsEarlyEnds) {
     const owhost_callbacks cb = CountingCallbacks(&counts);
     const owhost_options options{.read_buffer_kb = 4, .stop_every = 1};
     owhost_result result{};
-    ASSERT_EQ(owhost_convert_memory(module, doc.data(), doc.size(), &cb, &options, &result,
-                                    err, sizeof err),
+    ASSERT_EQ(owhost_convert_memory(module, doc.data(), doc.size(), &cb, &options,
+                                    &result, err, sizeof err),
               0)
         << err;
     const bool whole = &doc == &cases[0];

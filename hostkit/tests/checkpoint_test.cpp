@@ -52,7 +52,8 @@ TEST(Checkpoints, RenderFromEveryCheckpointMatchesTheUninterruptedRun) {
     }
     // Through its 20 bytes, as a host that stored it would hand it back.
     const auto bytes = report.checkpoints[k].Bytes();
-    const std::vector<owhost::Checkpoint> restored = {owhost::Checkpoint::FromBytes(bytes)};
+    const std::vector<owhost::Checkpoint> restored = {
+        owhost::Checkpoint::FromBytes(bytes)};
     ASSERT_EQ(restored[0], report.checkpoints[k]);
 
     owhost::MemoryIo memory(doc.data(), doc.size());
@@ -82,9 +83,9 @@ TEST(Checkpoints, StopEveryNthBreak) {
   } cases[] = {{0, 0}, {1, 6}, {2, 3}, {4, 1}, {7, 0}};
   for (const auto& c : cases) {
     RecordingSink sink;
-    const auto report = owhost::ConvertMemory(hostkit_test::TestModule(), doc.data(),
-                                              doc.size(), sink,
-                                              WithStop(StopPolicy::Every(c.every)));
+    const auto report =
+        owhost::ConvertMemory(hostkit_test::TestModule(), doc.data(), doc.size(), sink,
+                              WithStop(StopPolicy::Every(c.every)));
     EXPECT_EQ(report.status, ReadStatus::kComplete);
     EXPECT_EQ(report.checkpoints.size(), c.stops) << "every " << c.every;
   }

@@ -1,4 +1,6 @@
 // The kit's I/O objects on their own, and the module reading through them.
+#include "owhost/io_objects.h"
+
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +14,6 @@
 #include <system_error>
 
 #include "owhost/convert.h"
-#include "owhost/io_objects.h"
 #include "support/recording_sink.h"
 #include "support/test_documents.h"
 
@@ -155,7 +156,8 @@ TEST(FaultIo, TransientAndPersistentFailuresAreCounted) {
     }
     EXPECT_EQ(fault.calls(IoCall::kRead), 4u);
     EXPECT_EQ(fault.calls(IoCall::kSeek), 0u);
-    EXPECT_EQ(fault.injected(), c.persistence == FaultIo::Persistence::kTransient ? 1u : 3u);
+    EXPECT_EQ(fault.injected(),
+              c.persistence == FaultIo::Persistence::kTransient ? 1u : 3u);
   }
 }
 

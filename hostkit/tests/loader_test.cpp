@@ -29,9 +29,9 @@ TEST(ModuleLoader, DefaultPathIsTheModuleBesideTheKit) {
 }
 
 TEST(ModuleLoader, MissingFileIsNamed) {
-  EXPECT_THAT(LoadError("/nonexistent/libowfilter.so.1"),
-              AllOf(HasSubstr("/nonexistent/libowfilter.so.1"),
-                    HasSubstr("No such file")));
+  EXPECT_THAT(
+      LoadError("/nonexistent/libowfilter.so.1"),
+      AllOf(HasSubstr("/nonexistent/libowfilter.so.1"), HasSubstr("No such file")));
 }
 
 TEST(ModuleLoader, MissingExportIsNamed) {

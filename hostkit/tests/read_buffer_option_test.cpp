@@ -23,7 +23,8 @@ uint32_t FirstReadSize(uint32_t kb) {
   std::FILE* out = open_memstream(&text, &size);
   {
     owhost::TraceIo trace(memory.io(), out);
-    owhost::Document document(hostkit_test::TestModule(), trace.io(), {.read_buffer_kb = kb, .stop = {}});
+    owhost::Document document(hostkit_test::TestModule(), trace.io(),
+                              {.read_buffer_kb = kb, .stop = {}});
     document.Open();
   }
   std::fclose(out);
@@ -62,9 +63,10 @@ TEST(ReadBufferOption, ProcessSettingIsPutBack) {
 TEST(ReadBufferOption, OversizedValueIsRefused) {
   const std::string doc = hostkit_test::SampleDocument();
   owhost::MemoryIo memory(doc.data(), doc.size());
-  EXPECT_THROW(owhost::Document(hostkit_test::TestModule(), memory.io(),
-                                {.read_buffer_kb = owhost::kMaxReadBufferKb + 1, .stop = {}}),
-               std::invalid_argument);
+  EXPECT_THROW(
+      owhost::Document(hostkit_test::TestModule(), memory.io(),
+                       {.read_buffer_kb = owhost::kMaxReadBufferKb + 1, .stop = {}}),
+      std::invalid_argument);
 }
 
 }  // namespace

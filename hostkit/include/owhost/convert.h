@@ -16,18 +16,18 @@
 namespace owhost {
 
 struct ConvertOptions {
-  DocumentOptions document;     // read-buffer size and stop policy
-  bool declare_section = true;  // call VwStreamSection before decoding
-  bool keep_checkpoints = true; // save a checkpoint at every stop
+  DocumentOptions document;      // read-buffer size and stop policy
+  bool declare_section = true;   // call VwStreamSection before decoding
+  bool keep_checkpoints = true;  // save a checkpoint at every stop
 };
 
 struct ConvertReport {
   ReadStatus status = ReadStatus::kEndedEarly;  // kComplete or kEndedEarly
-  uint32_t end_offset = 0;       // VwStreamTell after the last call
-  uint32_t error = 0;            // AbortRead's code when ended early
-  uint16_t open_result = 0;      // VwStreamOpen / VwStreamSeek result
-  uint64_t read_calls = 0;       // VwStreamRead calls made
-  std::vector<Checkpoint> checkpoints;  // one per stop, in order
+  uint32_t end_offset = 0;                      // VwStreamTell after the last call
+  uint32_t error = 0;                           // AbortRead's code when ended early
+  uint16_t open_result = 0;                     // VwStreamOpen / VwStreamSeek result
+  uint64_t read_calls = 0;                      // VwStreamRead calls made
+  std::vector<Checkpoint> checkpoints;          // one per stop, in order
 };
 
 // Opens the document on `io` and decodes it to its end (or to where the data

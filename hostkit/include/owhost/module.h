@@ -67,7 +67,9 @@ class Module {
   std::string BuildDate() const;
   std::string BuildTime() const;
   // Any VwGetInfo query; answer needs OW_INFO_ANSWER_MAX bytes. 1: answered.
-  int32_t Info(uint16_t query, void* answer) const { return entry_.get_info(answer, query); }
+  int32_t Info(uint16_t query, void* answer) const {
+    return entry_.get_info(answer, query);
+  }
 
   // Looks up any symbol in the module and the libraries it depends on
   // (the platform and host stand-ins); null when absent.

@@ -63,10 +63,10 @@ enum owhost_status {
 };
 
 typedef struct owhost_result {
-  int status;            /* enum owhost_status */
-  uint32_t end_offset;   /* reader offset after the last call */
-  uint32_t error;        /* abort code when ended early */
-  uint64_t read_calls;   /* VwStreamRead calls made */
+  int status;          /* enum owhost_status */
+  uint32_t end_offset; /* reader offset after the last call */
+  uint32_t error;      /* abort code when ended early */
+  uint64_t read_calls; /* VwStreamRead calls made */
 } owhost_result;
 
 /* 0 on success (the result says whether the document was complete), -1 when
@@ -76,8 +76,8 @@ int owhost_convert_file(const owhost_module *module, const char *path,
                         owhost_result *result, char *err, size_t err_size);
 int owhost_convert_memory(const owhost_module *module, const void *data, size_t size,
                           const owhost_callbacks *callbacks,
-                          const owhost_options *options, owhost_result *result,
-                          char *err, size_t err_size);
+                          const owhost_options *options, owhost_result *result, char *err,
+                          size_t err_size);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -11,7 +11,9 @@ std::string Join(const char* name, std::initializer_list<uint32_t> values) {
   return line;
 }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const char* prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
 
 // The announcement block ending with the character height at `height`:
 // walks back over tab list, alignment, indent, line spacing, attributes.
@@ -68,8 +70,8 @@ std::vector<std::string> StripAnnouncements(const std::vector<std::string>& even
   std::vector<bool> drop(events.size(), false);
   for (size_t i = 0; i < events.size(); ++i) {
     if (!StartsWith(events[i], "height ")) continue;
-    const size_t end = (i + 1 < events.size() && StartsWith(events[i + 1], "font ")) ? i + 2
-                                                                                     : i + 1;
+    const size_t end =
+        (i + 1 < events.size() && StartsWith(events[i + 1], "font ")) ? i + 2 : i + 1;
     for (size_t j = AnnouncementStart(events, i); j < end; ++j) drop[j] = true;
   }
   std::vector<std::string> kept;

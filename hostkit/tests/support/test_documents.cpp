@@ -44,6 +44,8 @@ const owhost::Module& TestModule() {
 
 std::string SampleDocument() { return SampleBuilder().Build(); }
 
-std::string TruncatedDocument() { return SampleBuilder().OmitEnd(Section::kBody).Build(); }
+std::string TruncatedDocument() {
+  return SampleBuilder().OmitEnd(Section::kBody).Build();
+}
 
 }  // namespace hostkit_test
