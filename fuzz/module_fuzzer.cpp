@@ -1,0 +1,275 @@
+// Fuzzes the filter module through its exports, loaded with dlopen as a host
+// loads it. The input scripts the host (fuzz/host_script.h) and carries the
+// document. Besides the sanitizers' findings, a broken host-visible promise
+// ends the run with a message: a character outside 0..255 and 0xFFFF, a tab
+// stop record that is not one, a return that no break asked for, reading on
+// after an AbortRead that returned, or more calls than the document has bytes.
+#include <setjmp.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "fuzz/host_script.h"
+#include "owfilter/owfilter.h"
+#include "owfilter/platform.h"
+#include "tests/support/loaded_module.h"
+#include "tests/support/scripted_io.h"
+
+namespace owfuzz {
+namespace {
+
+using owtest::Module;
+
+[[noreturn]] void Broken(const char *promise) {
+  std::fprintf(stderr, "module broke a promise: %s\n", promise);
+  std::abort();
+}
+
+// What the host routines saw; one per instance.
+struct HostState {
+  const HostScript *script = nullptr;
+  uint32_t *line_breaks = nullptr;  // kind-1 breaks over the whole run
+  uint16_t last_answer = 0;
+  bool ended = false;    // EmitBreak kind 2
+  bool aborted = false;  // AbortRead called
+  size_t calls = 0;      // routine calls
+  jmp_buf *abort_target = nullptr;  // null: AbortRead returns
+  const owtest::ScriptedIo *io = nullptr;
+  size_t io_calls_at_abort = 0;
+  size_t calls_at_abort = 0;
+};
+
+HostState *Of(uintptr_t user) { return reinterpret_cast<HostState *>(user); }
+
+void Counted(uint32_t, uintptr_t user, uintptr_t) { ++Of(user)->calls; }
+void Char(uint32_t value, uintptr_t user, uintptr_t) {
+  ++Of(user)->calls;
+  if (value > 0xFF && value != 0xFFFF) Broken("EmitChar value out of range");
+}
+void TabStop(const void *record, uintptr_t user, uintptr_t) {
+  ++Of(user)->calls;
+  TabStopRecord r;
+  std::memcpy(&r, record, sizeof r);
+  static const uint8_t zero[8] = {};
+  if (r.Kind != 1 || std::memcmp(r.Zero, zero, sizeof zero) != 0 ||
+      r.PositionTwips % OW_TWIPS_PER_COLUMN != 0 || r.PositionTwips > 255 * OW_TWIPS_PER_COLUMN) {
+    Broken("malformed TabStopRecord");
+  }
+}
+uint16_t Break(uint32_t kind, uint32_t, uintptr_t user, uintptr_t) {
+  HostState *h = Of(user);
+  ++h->calls;
+  if (kind == OW_BREAK_END_OF_DOCUMENT) {
+    h->ended = true;
+    h->last_answer = 0;
+    return 0;
+  }
+  h->last_answer = h->script->BreakAnswer((*h->line_breaks)++);
+  return h->last_answer;
+}
+void Abort(uint32_t error, uintptr_t user, uintptr_t) {
+  HostState *h = Of(user);
+  ++h->calls;
+  if (error != OW_ERR_END_OF_DATA) Broken("AbortRead with an unknown code");
+  h->aborted = true;
+  h->io_calls_at_abort = h->io->log().size();
+  h->calls_at_abort = h->calls;
+  if (h->abort_target != nullptr) longjmp(*h->abort_target, 1);
+}
+void Four(uint32_t, uint32_t, uint32_t, uint32_t, uintptr_t user, uintptr_t) {
+  ++Of(user)->calls;
+}
+void Begin(uint32_t, uint32_t, uint32_t, uintptr_t user, uintptr_t) { ++Of(user)->calls; }
+void End(uint32_t, uint32_t, uintptr_t user, uintptr_t) { ++Of(user)->calls; }
+
+template <typename Fn>
+void Install(FilterProc *proc, int id, Fn fn) {
+  Module().SetSoRtn(static_cast<int16_t>(id), reinterpret_cast<void (*)(void)>(fn), proc);
+}
+
+// A Read that delivers bytes and then reports more than it was asked for.
+// The rest of the buffer is zero-filled, so that what the module reads past
+// the real bytes is the same on every run.
+decltype(HostIo::Read) scripted_read = nullptr;
+uint32_t over_count = 0;
+
+int32_t OverReportingRead(HostIo *io, uint8_t *buf, uint32_t size, uint32_t *count) {
+  const int32_t result = scripted_read(io, buf, size, count);
+  if (result == 0 && *count > 0) {
+    std::memset(buf + *count, 0, size - *count);
+    *count = size + 1 + over_count;
+  }
+  return result;
+}
+
+enum class Outcome { kStopped, kEnded };
+
+// One document in one instance, set up as a host does.
+class Instance {
+ public:
+  Instance(std::span<const uint8_t> document, const HostScript &script, uint32_t *line_breaks)
+      : io_(std::vector<uint8_t>(document.begin(), document.end())), script_(script) {
+    if (script.Has(kRefuse64Bit)) io_.get_info_answer = 1;
+    if (script.Has(kNoSeek64)) io_.RemoveSeek64();
+    if (script.Has(kNoTell64)) io_.RemoveTell64();
+    if (script.fail_call != 0) {
+      io_.fail = [this](size_t index, owtest::IoCall) -> int32_t {
+        const size_t k = size_t{script_.fail_call} - 1;
+        return index == k || (script_.Has(kPersistentFault) && index > k) ? -1 : 0;
+      };
+    }
+    if (script.Has(kOverCount)) {
+      scripted_read = io_.io()->Read;
+      over_count = script.over_count;
+      io_.io()->Read = &OverReportingRead;
+    }
+    host_.script = &script;
+    host_.line_breaks = line_breaks;
+    host_.io = &io_;
+    proc_ = Module().AllocProc();
+    Module().LocalUp(io_.io(), &stream_, proc_);
+    if (proc_ == nullptr || stream_ == nullptr) Broken("creation failed with memory to spare");
+    Module().SetUser(reinterpret_cast<uintptr_t>(&host_), 0, proc_);
+    Install(proc_, OW_EMIT_CHAR, &Char);
+    Install(proc_, OW_EMIT_SPECIAL_CHAR, &Counted);
+    Install(proc_, OW_EMIT_CHAR_HEIGHT, &Counted);
+    Install(proc_, OW_EMIT_TAB_STOP, &TabStop);
+    Install(proc_, OW_EMIT_BREAK, &Break);
+    Install(proc_, OW_ABORT_READ, &Abort);
+    Install(proc_, OW_EMIT_FONT, &Counted);
+    Install(proc_, OW_EMIT_LINE_SPACING, &Four);
+    Install(proc_, OW_BEGIN_REGION, &Begin);
+    Install(proc_, OW_END_REGION, &End);
+    Install(proc_, OW_EMIT_PROPERTY, &Four);
+    Module().StreamSection(stream_, proc_);
+  }
+
+  ~Instance() {
+    HostIo *returned = nullptr;
+    Module().LocalDown(stream_, &returned);
+    if (returned != io_.io()) Broken("VwLocalDown handed back another I/O object");
+    Module().FreeProc(proc_);
+  }
+
+  void Open() {
+    unsigned char info[64];
+    Module().StreamOpen(stream_, 0, 0, script_.Has(kFileInfo) ? info : nullptr, proc_);
+  }
+
+  SaveData Save() {
+    SaveData record;
+    Module().GetData(&record, proc_);
+    if (!script_.Has(kKeepResume)) Module().StreamTell(stream_, &record.ResumeOffset);
+    return record;
+  }
+
+  void Restore(SaveData record) {
+    if (script_.Has(kMutateRecord)) {
+      auto *bytes = reinterpret_cast<uint8_t *>(&record);
+      for (size_t i = 0; i < sizeof record; ++i) bytes[i] ^= script_.record_mask[i];
+    }
+    Module().SetData(&record, proc_);
+    Module().StreamSeek(stream_, proc_);
+  }
+
+  Outcome ReadOnce() {
+    host_.ended = false;
+    host_.aborted = false;
+    uint16_t result = 0;
+    if (!Guarded(&result)) return Outcome::kEnded;  // left through AbortRead
+    if (result == OW_ERR_END_OF_DATA) {
+      if (!host_.aborted || !script_.Has(kAbortReturns)) Broken("result 9 without AbortRead");
+      if (io_.log().size() != host_.io_calls_at_abort || host_.calls != host_.calls_at_abort) {
+        Broken("went on after an AbortRead that returned");
+      }
+      return Outcome::kEnded;
+    }
+    if (result != 0) Broken("VwStreamRead result neither 0 nor 9");
+    if (host_.aborted) Broken("returned 0 after AbortRead");
+    if (host_.ended) return Outcome::kEnded;
+    SaveData now;
+    Module().GetData(&now, proc_);
+    if (host_.last_answer != 1 || now.RegionOpen != 0) Broken("stopped without a stop answer");
+    return Outcome::kStopped;
+  }
+
+ private:
+  // AbortRead leaves here; this frame holds nothing that needs cleanup.
+  bool Guarded(uint16_t *result) {
+    jmp_buf target;
+    host_.abort_target = script_.Has(kAbortReturns) ? nullptr : &target;
+    if (setjmp(target) != 0) {
+      host_.abort_target = nullptr;
+      return false;
+    }
+    *result = Module().StreamRead(stream_, proc_);
+    host_.abort_target = nullptr;
+    return true;
+  }
+
+  owtest::ScriptedIo io_;
+  const HostScript &script_;
+  HostState host_;
+  FilterProc *proc_ = nullptr;
+  BufferedStream *stream_ = nullptr;
+};
+
+}  // namespace
+}  // namespace owfuzz
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  owtest::Module();  // load before the first input, so its coverage counts
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  using namespace owfuzz;
+  std::span<const uint8_t> document;
+  const HostScript script = ParseScript({data, size}, &document);
+  if (script.buffer_option_set) {
+    OwSetGlobalOption(OW_OPTION_READ_BUFFER_KB, &script.buffer_kb, sizeof script.buffer_kb);
+  } else {
+    OwClearGlobalOption(OW_OPTION_READ_BUFFER_KB);
+  }
+
+  uint32_t line_breaks = 0;
+  // Every call that returns consumed a line or paragraph end, and the one
+  // restore may go back over the document once.
+  const size_t call_limit = 2 * (document.size() + 2);
+  size_t calls = 0;
+  uint32_t stops = 0;
+  bool saved = false;
+  SaveData record{};
+
+  Instance first(document, script, &line_breaks);
+  first.Open();
+  Instance *current = &first;
+  std::optional<Instance> fresh;
+  for (bool restored = false;;) {
+    if (++calls > call_limit) Broken("more VwStreamRead calls than the document has bytes");
+    const Outcome outcome = current->ReadOnce();
+    if (outcome == Outcome::kStopped) ++stops;
+    if (outcome == Outcome::kStopped && !saved && stops == script.save_at_stop) {
+      record = current->Save();
+      saved = true;
+    }
+    const bool restore_now =
+        saved && !restored &&
+        (outcome == Outcome::kEnded || stops == script.save_at_stop + script.restore_after);
+    if (restore_now) {
+      restored = true;
+      if (script.Has(kFreshInstance)) {
+        fresh.emplace(document, script, &line_breaks);
+        fresh->Open();
+        current = &*fresh;
+      }
+      current->Restore(record);
+      continue;
+    }
+    if (outcome == Outcome::kEnded) break;
+  }
+  return 0;
+}
