@@ -70,11 +70,17 @@ void AddDirectory(const Settings& settings, const std::string& directory,
   }
 }
 
-// Two documents must not write the same output file.
-void RejectSharedOutputs(std::vector<Job>& jobs) {
+// Two documents must not write the same output file, and no output may
+// replace its own input.
+void RejectClashingOutputs(std::vector<Job>& jobs) {
   std::map<std::string, std::string> writer_of;
   for (Job& job : jobs) {
     if (!job.error.empty() || job.output.empty()) continue;
+    std::error_code error;
+    if (job.input != "-" && fs::equivalent(job.input, job.output, error)) {
+      job.error = "the output " + job.output + " would replace the document itself";
+      continue;
+    }
     const auto [it, fresh] =
         writer_of.emplace(fs::path(job.output).lexically_normal(), job.name);
     if (!fresh)
@@ -103,7 +109,7 @@ InputList ListInputs(const Settings& settings) {
     list.jobs.push_back(MakeJob(
         settings, input, input == "-" ? fs::path("stdin") : fs::path(input).filename()));
   }
-  RejectSharedOutputs(list.jobs);
+  RejectClashingOutputs(list.jobs);
   return list;
 }
 
