@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "owrender/code_page.h"
 #include "owwrite/builder.h"
 
 namespace owwrite {
@@ -150,13 +152,9 @@ void ExpectCount(const std::vector<Word>& words, std::size_t count,
   }
 }
 
-// Decodes one UTF-8 character at `pos`; it must have a single-byte code.
-uint8_t DecodeLatin1(std::string_view line, std::size_t& pos) {
+// Decodes the UTF-8 character at `pos` and moves past it.
+char32_t DecodeUtf8(std::string_view line, std::size_t& pos) {
   const auto lead = static_cast<unsigned char>(line[pos]);
-  const std::size_t column = pos + 1;
-  const auto continuation = [&](std::size_t at) {
-    return at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80;
-  };
   std::size_t length = 0;
   uint32_t code = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
@@ -170,24 +168,33 @@ uint8_t DecodeLatin1(std::string_view line, std::size_t& pos) {
     code = lead & 0x07u;
   }
   for (std::size_t i = 1; i < length; ++i) {
-    if (!continuation(pos + i)) {
+    const std::size_t at = pos + i;
+    if (at >= line.size() || (static_cast<unsigned char>(line[at]) & 0xC0) != 0x80) {
       length = 0;
       break;
     }
-    code = (code << 6) | (static_cast<unsigned char>(line[pos + i]) & 0x3Fu);
+    code = (code << 6) | (static_cast<unsigned char>(line[at]) & 0x3Fu);
   }
   if (length == 3 && code < 0x800) length = 0;  // overlong forms
-  if (length == 4 && code < 0x10000) length = 0;
+  if (length == 4 && (code < 0x10000 || code > 0x10FFFF)) length = 0;
   if (length == 0) {
-    throw Failure{column, "invalid UTF-8 byte 0x" + Hex(lead, 2) +
-                              "; write {lit XX} for a byte of the document's own code"};
-  }
-  if (code > 0xFF) {
-    throw Failure{column, "character U+" + Hex(code, 4) +
-                              " has no single-byte code; write {lit XX} instead"};
+    throw Failure{pos + 1, "invalid UTF-8 byte 0x" + Hex(lead, 2) +
+                               "; write {lit XX} for a byte of the document"};
   }
   pos += length;
-  return static_cast<uint8_t>(code);
+  return code;
+}
+
+// The document byte that shows `character` in `encoding`, found through the
+// converter's own tables so that what is written is what is read back.
+std::optional<uint8_t> ByteFor(owrender::Encoding encoding, char32_t character) {
+  for (unsigned code = 1; code <= 0xFF; ++code) {
+    if (IsPrintable(static_cast<uint8_t>(code))) continue;
+    if (owrender::CharacterFor(encoding, code) == character) {
+      return static_cast<uint8_t>(code);
+    }
+  }
+  return std::nullopt;
 }
 
 // Commands without arguments.
@@ -268,6 +275,15 @@ class Parser {
         At(1, [&] { doc_.SetInitialRuler(ruler); });
         initial_ruler_line_ = line_number_;
       }
+    } else if (name == ".encoding") {
+      ExpectCount(words, 2, end_column);
+      const std::optional<owrender::Encoding> encoding =
+          owrender::ParseEncoding(words[1].text);
+      if (!encoding) {
+        throw Failure{words[1].column, "unknown code page " + Quoted(words[1].text) +
+                                           " (cp437, cp850, latin1)"};
+      }
+      encoding_ = *encoding;
     } else if (name == ".noend") {
       ExpectCount(words, 2, end_column);
       doc_.OmitEnd(ParseSection(words[1]));
@@ -305,8 +321,15 @@ class Parser {
         At(column, [&] { doc_.Tab(); });
         ++pos;
       } else if (static_cast<unsigned char>(c) >= 0x80) {
-        const uint8_t byte = DecodeLatin1(line, pos);
-        At(column, [&] { doc_.Text({reinterpret_cast<const char*>(&byte), 1}); });
+        const char32_t character = DecodeUtf8(line, pos);
+        const std::optional<uint8_t> byte = ByteFor(encoding_, character);
+        if (!byte) {
+          throw Failure{column, "character U+" + Hex(character, 4) +
+                                    " is not in code page " +
+                                    std::string(owrender::EncodingName(encoding_)) +
+                                    "; write {lit XX} for a byte of the document"};
+        }
+        At(column, [&] { doc_.Literal(*byte); });
       } else {
         At(column, [&] { doc_.Text(line.substr(pos, 1)); });
         ++pos;
@@ -351,6 +374,7 @@ class Parser {
   DocumentBuilder doc_;
   std::size_t line_number_ = 0;
   std::size_t initial_ruler_line_ = 0;
+  owrender::Encoding encoding_ = owrender::Encoding::kCp437;
 };
 
 }  // namespace

@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                         }},
         EquivalenceCase{"LiteralsAndEscapes", "{lit 11}{lit de}{{x}.{.}\xC3\xA9\x7F",
                         [](auto& d) {
-                          d.Literal(0x11).Literal(0xDE).Text("{x}..\xE9\x7F");
-                          d.ParagraphEnd();
+                          d.Literal(0x11).Literal(0xDE).Text("{x}..").Literal(0x82);
+                          d.Text("\x7F").ParagraphEnd();
                         }},
         EquivalenceCase{
             "LeadingPeriodNotADirective", "...and so on\n. x",
@@ -131,7 +131,9 @@ TEST(Markup, ErrorsNameLineColumnAndCause) {
       {".initial-ruler\n.initial-ruler", 2, 1, "already set on line 1"},
       {".at 99999999 00", 1, 5, "offset 99999999 is above"},
       {"caf\xE9", 1, 4, "invalid UTF-8 byte 0xE9"},
-      {"\xE2\x82\xAC", 1, 1, "U+20AC has no single-byte code"},
+      {"x\xE2\x82\xAC", 1, 2, "U+20AC is not in code page cp437"},
+      {"\xE0\x83\xA9", 1, 1, "invalid UTF-8 byte 0xE0"},  // overlong
+      {".encoding utf8", 1, 11, "unknown code page 'utf8'"},
       {full_header + "b", 3, 1, "header does not fit"},  // the character
       {full_header + "{lit 41}", 3, 1, "header does not fit"},
       {".footer\n" + std::string(511, 'a'), 2, 512, "footer does not fit"},  // its end
