@@ -1,0 +1,63 @@
+// The read buffer the module requests for each value of option 112: the
+// default for an absent or zero value, and a cap where the byte count would
+// no longer fit the reader's signed 32-bit count.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "tests/interpose/heap_interposer.h"
+#include "tests/support/recording_routines.h"
+
+namespace owtest {
+namespace {
+
+template <typename Fn>
+Fn StandIn(const char *name) {
+  void *symbol = dlsym(ModuleHandle(), name);
+  if (symbol == nullptr) ADD_FAILURE() << name << " missing";
+  return reinterpret_cast<Fn>(symbol);
+}
+
+constexpr size_t kLargestBuffer = size_t{2097151} << 10;  // 2 GiB less 1 KiB
+
+struct SizeCase {
+  std::optional<uint32_t> kilobytes;
+  size_t buffer_bytes;
+};
+
+class ReadBufferRequest : public testing::TestWithParam<SizeCase> {
+ protected:
+  void TearDown() override {
+    StandIn<void (*)(uint32_t)>("OwClearGlobalOption")(OW_OPTION_READ_BUFFER_KB);
+  }
+};
+
+TEST_P(ReadBufferRequest, AsksTheHeapForTheBuffer) {
+  const SizeCase &c = GetParam();
+  if (c.kilobytes) {
+    StandIn<void (*)(uint32_t, const void *, uint32_t)>("OwSetGlobalOption")(
+        OW_OPTION_READ_BUFFER_KB, &*c.kilobytes, sizeof *c.kilobytes);
+  }
+  ScriptedIo io;
+  heap::Start({.refuse_above = 64u << 20});  // large buffers are asked for, not taken
+  BufferedStream *stream = nullptr;
+  Module().LocalUp(io.io(), &stream, nullptr);
+  const heap::Record &seen = heap::Seen();
+  ASSERT_EQ(seen.calls, 2u);  // the reader record, then its buffer
+  EXPECT_EQ(seen.sizes[1], c.buffer_bytes);
+  EXPECT_EQ(stream == nullptr, c.buffer_bytes > (64u << 20));
+  Module().LocalDown(stream, nullptr);
+  EXPECT_EQ(heap::Seen().outstanding, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ReadBufferRequest,
+                         testing::Values(SizeCase{std::nullopt, 2048}, SizeCase{0, 2048},
+                                         SizeCase{1, 1024}, SizeCase{4, 4096},
+                                         SizeCase{2097151, kLargestBuffer},
+                                         SizeCase{2097152, kLargestBuffer},
+                                         SizeCase{4194304, kLargestBuffer},
+                                         SizeCase{0xFFFFFFFF, kLargestBuffer}));
+
+}  // namespace
+}  // namespace owtest
