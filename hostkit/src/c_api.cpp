@@ -38,7 +38,7 @@ class CallbackSink : public owhost::EventSink {
   void OnTabStop(const TabStopRecord& stop) override {
     if (cb_.on_tab_stop) cb_.on_tab_stop(cb_.context, &stop);
   }
-  uint16_t OnBreak(uint32_t kind) override {
+  uint16_t OnBreak(uint32_t kind, uint32_t /*zero*/) override {
     return cb_.on_break ? cb_.on_break(cb_.context, kind) : uint16_t{OW_BREAK_GO_ON};
   }
   void OnSectionKind(uint32_t a, uint32_t b, uint32_t c) override {

@@ -44,9 +44,10 @@ static void EmitCharHeight(uint32_t height, uintptr_t u1, uintptr_t) noexcept {
 static void EmitTabStop(const void* record, uintptr_t u1, uintptr_t) noexcept {
   Sink(u1).OnTabStop(*static_cast<const TabStopRecord*>(record));
 }
-static uint16_t EmitBreak(uint32_t kind, uint32_t, uintptr_t u1, uintptr_t u2) noexcept {
+static uint16_t EmitBreak(uint32_t kind, uint32_t zero, uintptr_t u1,
+                          uintptr_t u2) noexcept {
   DecodeContext& context = Context(u2);
-  const uint16_t answer = Sink(u1).OnBreak(kind);
+  const uint16_t answer = Sink(u1).OnBreak(kind, zero);
   if (kind == OW_BREAK_END_OF_DOCUMENT) {
     context.end_seen = true;
     context.ever_complete = true;

@@ -34,7 +34,7 @@ TEST(AbortRead, EndedEarlyAtTheEndOfTheData) {
   EXPECT_EQ(sink.events.back(), "abort 9");
   // Everything up to the missing end was reported as in the whole document.
   auto expected = complete_sink.events;
-  ASSERT_EQ(expected.back(), "break 2");
+  ASSERT_EQ(expected.back(), "break 2 0");
   expected.back() = "abort 9";
   EXPECT_EQ(sink.events, expected);
 }

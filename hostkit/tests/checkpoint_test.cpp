@@ -94,8 +94,8 @@ TEST(Checkpoints, StopEveryNthBreak) {
 // A sink may ask for the stop itself; the kit reports it like a policy stop.
 TEST(Checkpoints, SinkAnswerStops) {
   struct StoppingSink : RecordingSink {
-    uint16_t OnBreak(uint32_t kind) override {
-      RecordingSink::OnBreak(kind);
+    uint16_t OnBreak(uint32_t kind, uint32_t zero) override {
+      RecordingSink::OnBreak(kind, zero);
       return OW_BREAK_STOP;
     }
   };

@@ -79,7 +79,7 @@ void DocumentBuilder::OnTabStop(const TabStopRecord& stop) {
   if (collecting_tab_stops_) incoming_tab_stops_.push_back(stop.PositionTwips);
 }
 
-uint16_t DocumentBuilder::OnBreak(uint32_t kind) {
+uint16_t DocumentBuilder::OnBreak(uint32_t kind, uint32_t /*zero*/) {
   SettleBreak();
   if (kind == OW_BREAK_LINE) {
     if (indent_ > 0) paragraph_indent_ = indent_;

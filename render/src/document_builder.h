@@ -19,7 +19,7 @@ class DocumentBuilder : public Renderer {
   void OnSpecialChar(uint32_t code) override;
   void OnCharHeight(uint32_t height) override;
   void OnTabStop(const TabStopRecord& stop) override;
-  uint16_t OnBreak(uint32_t kind) override;
+  uint16_t OnBreak(uint32_t kind, uint32_t zero) override;
   void OnFont(uint32_t index) override;
   void OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t, uint32_t) override;
   void OnBeginRegion(uint32_t kind, uint32_t offset, uint32_t zero) override;

@@ -31,10 +31,9 @@ void TraceRenderer::OnTabStop(const TabStopRecord& stop) {
   Line("EmitTabStop ") << stop.Kind << ' ' << zero << ' ' << stop.PositionTwips << '\n';
 }
 
-uint16_t TraceRenderer::OnBreak(uint32_t kind) {
-  // The sink receives the kind only; the second argument is always 0.
+uint16_t TraceRenderer::OnBreak(uint32_t kind, uint32_t zero) {
   const uint16_t answer = OW_BREAK_GO_ON;
-  Line("EmitBreak ") << kind << " 0 -> " << answer << '\n';
+  Line("EmitBreak ") << kind << ' ' << zero << " -> " << answer << '\n';
   return answer;
 }
 

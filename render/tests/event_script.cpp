@@ -39,7 +39,7 @@ void PlayLine(const std::string& line, owhost::EventSink& sink) {
     stop.PositionTwips = a[2];
     sink.OnTabStop(stop);
   } else if (routine == "EmitBreak") {
-    sink.OnBreak(a[0]);
+    sink.OnBreak(a[0], a[1]);
   } else if (routine == "EmitSectionKind") {
     sink.OnSectionKind(a[0], a[1], a[2]);
   } else if (routine == "EmitFont") {

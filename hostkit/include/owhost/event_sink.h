@@ -23,7 +23,9 @@ class EventSink {
   virtual void OnTabStop(const TabStopRecord& /*stop*/) {}    // id 4
   // id 5. kind 1: line or paragraph end; kind 2: end of the document.
   // The answer is passed back to the module (1 after kind 1 asks for a stop).
-  virtual uint16_t OnBreak(uint32_t /*kind*/) { return OW_BREAK_GO_ON; }
+  virtual uint16_t OnBreak(uint32_t /*kind*/, uint32_t /*zero*/) {
+    return OW_BREAK_GO_ON;
+  }
   virtual void OnSectionKind(uint32_t, uint32_t, uint32_t) {}  // id 18
   virtual void OnFont(uint32_t /*index*/) {}                   // id 31
   virtual void OnLineSpacing(uint32_t /*kind*/, uint32_t /*twips*/, uint32_t,

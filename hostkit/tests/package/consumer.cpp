@@ -12,7 +12,7 @@ class TextSink : public owhost::EventSink {
   void OnChar(uint32_t code) override {
     if (code < 0x80) text += static_cast<char>(code);
   }
-  uint16_t OnBreak(uint32_t) override {
+  uint16_t OnBreak(uint32_t, uint32_t) override {
     text += '\n';
     return OW_BREAK_GO_ON;
   }

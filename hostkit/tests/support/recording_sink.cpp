@@ -40,8 +40,8 @@ void RecordingSink::OnCharHeight(uint32_t height) { Add(Join("height", {height})
 void RecordingSink::OnTabStop(const TabStopRecord& stop) {
   Add(Join("tabstop", {stop.Kind, stop.PositionTwips}));
 }
-uint16_t RecordingSink::OnBreak(uint32_t kind) {
-  Add(Join("break", {kind}));
+uint16_t RecordingSink::OnBreak(uint32_t kind, uint32_t zero) {
+  Add(Join("break", {kind, zero}));
   if (kind == OW_BREAK_LINE && !region_open_) stop_points.push_back(events.size());
   return OW_BREAK_GO_ON;
 }

@@ -17,7 +17,7 @@ class RecordingSink : public owhost::EventSink {
   void OnSpecialChar(uint32_t code) override;
   void OnCharHeight(uint32_t height) override;
   void OnTabStop(const TabStopRecord& stop) override;
-  uint16_t OnBreak(uint32_t kind) override;
+  uint16_t OnBreak(uint32_t kind, uint32_t zero) override;
   void OnSectionKind(uint32_t a, uint32_t b, uint32_t c) override;
   void OnFont(uint32_t index) override;
   void OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t c, uint32_t d) override;
