@@ -3,7 +3,9 @@
 // generated documents of every kind, each behind a few host scripts, for the
 // module fuzzer.
 //
-//   fuzz_seeds EXAMPLES_DIR OUT_DIR   (writes OUT_DIR/markup, OUT_DIR/module)
+// The render fuzzer gets the same documents behind one script per format.
+//
+//   fuzz_seeds EXAMPLES_DIR OUT_DIR   (writes OUT_DIR/markup, module, render)
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +35,7 @@ const char *const kSnippets[] = {
 // Scripts in front of every document (fuzz/host_script.h): a plain host, one
 // that stops at every break and restores a mutated record into a fresh
 // instance, a small buffer with an I/O fault, and a hostile host.
-std::vector<std::string> Scripts() {
+std::vector<std::string> ModuleScripts() {
   std::vector<std::string> scripts;
   std::string plain(owfuzz::kScriptSize, '\0');
   scripts.push_back(plain);
@@ -55,6 +57,13 @@ std::vector<std::string> Scripts() {
   hostile[13] = 7;
   scripts.push_back(hostile);
   return scripts;
+}
+
+// Format (0-3) with header and footer; stop every N-th break; read buffer
+// in KB; checkpoint to render from again (fuzz/render_fuzzer.cpp).
+std::vector<std::string> RenderScripts() {
+  return {std::string("\x10\0\0\0", 4), std::string("\x11\x02\x01\x01", 4),
+          std::string("\x32\x01\0\x05", 4), std::string("\x13\x03\x02\x02", 4)};
 }
 
 void Write(const fs::path &path, const std::string &bytes) {
@@ -80,6 +89,7 @@ int main(int argc, char **argv) {
   const fs::path out = argv[2];
   fs::create_directories(out / "markup");
   fs::create_directories(out / "module");
+  fs::create_directories(out / "render");
 
   std::vector<std::pair<std::string, std::string>> markups;  // name, text
   for (const auto &entry : fs::directory_iterator(argv[1])) {
@@ -106,13 +116,17 @@ int main(int argc, char **argv) {
     documents.emplace_back("generated" + std::to_string(static_cast<int>(kind)), bytes);
   }
 
-  const std::vector<std::string> scripts = Scripts();
-  for (const auto &[name, bytes] : documents) {
-    for (size_t i = 0; i < scripts.size(); ++i) {
-      Write(out / "module" / (name + "-" + std::to_string(i)), scripts[i] + bytes);
+  size_t seeds = 0;
+  const std::pair<const char *, std::vector<std::string>> targets[] = {
+      {"module", ModuleScripts()}, {"render", RenderScripts()}};
+  for (const auto &[target, scripts] : targets) {
+    for (const auto &[name, bytes] : documents) {
+      for (size_t i = 0; i < scripts.size(); ++i, ++seeds) {
+        Write(out / target / (name + "-" + std::to_string(i)), scripts[i] + bytes);
+      }
     }
   }
-  std::cout << markups.size() << " markup seeds, " << documents.size() * scripts.size()
-            << " module seeds in " << out.string() << "\n";
+  std::cout << markups.size() << " markup seeds, " << seeds << " document seeds in "
+            << out.string() << "\n";
   return 0;
 }
