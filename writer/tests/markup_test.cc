@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
     Markup, MarkupMatchesBuilder,
     testing::Values(
         EquivalenceCase{"Empty", "", [](auto&) {}},
-        EquivalenceCase{"LinesArePargraphs", "One\n\nTwo\r\nThree",
+        EquivalenceCase{"LinesAreParagraphs", "One\n\nTwo\r\nThree",
                         [](auto& d) {
                           d.Text("One").ParagraphEnd().ParagraphEnd();
                           d.Text("Two").ParagraphEnd().Text("Three").ParagraphEnd();
