@@ -25,6 +25,7 @@ struct SizeCase {
   std::optional<uint32_t> kilobytes;
   size_t buffer_bytes;
 };
+void PrintTo(const SizeCase &c, std::ostream *os) { *os << c.buffer_bytes << " bytes"; }
 
 class ReadBufferRequest : public testing::TestWithParam<SizeCase> {
  protected:

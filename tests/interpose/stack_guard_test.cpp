@@ -97,6 +97,7 @@ struct PolicyCase {
   int status;
   const char *report;
 };
+void PrintTo(const PolicyCase &c, std::ostream *os) { *os << c.name; }
 
 class DamagedGuard : public testing::TestWithParam<PolicyCase> {};
 

@@ -39,6 +39,7 @@ struct OpenCase {
   uint16_t result;
   std::string log;
 };
+void PrintTo(const OpenCase &c, std::ostream *os) { *os << c.name; }
 
 class OpenCalls : public testing::TestWithParam<OpenCase> {};
 
@@ -176,6 +177,7 @@ struct EndCase {
   std::string later_log;  // each read after that
   uint32_t end_offset;
 };
+void PrintTo(const EndCase &c, std::ostream *os) { *os << c.name; }
 
 class EndOfData : public testing::TestWithParam<EndCase> {};
 

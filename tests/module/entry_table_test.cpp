@@ -40,6 +40,7 @@ struct VersionCase {
   bool nulls_19;    // slots 19-22
   bool nulls_23;    // slots 23-33
 };
+void PrintTo(const VersionCase &c, std::ostream *os) { *os << "version " << c.version; }
 
 class EntryTable : public testing::TestWithParam<VersionCase> {};
 

@@ -31,6 +31,7 @@ struct FixedAnswer {
   uint16_t query;
   std::vector<uint8_t> bytes;
 };
+void PrintTo(const FixedAnswer &c, std::ostream *os) { *os << "query " << c.query; }
 
 class InfoQuery : public testing::TestWithParam<FixedAnswer> {};
 
@@ -60,6 +61,7 @@ struct TextAnswer {
   size_t length;  // characters before the NUL
   const char *form;
 };
+void PrintTo(const TextAnswer &c, std::ostream *os) { *os << "query " << c.query; }
 
 class BuildStamp : public testing::TestWithParam<TextAnswer> {};
 

@@ -24,6 +24,7 @@ struct BufferCase {
   std::optional<uint32_t> kilobytes;  // nullopt: option not set
   int64_t read_size;
 };
+void PrintTo(const BufferCase &c, std::ostream *os) { *os << c.name; }
 
 class ReadBufferOption : public testing::TestWithParam<BufferCase> {
  protected:

@@ -126,6 +126,7 @@ struct NullCase {
   int id;
   const char *routine;
 };
+void PrintTo(const NullCase &c, std::ostream *os) { *os << c.routine; }
 
 class NullRoutine : public testing::TestWithParam<NullCase> {};
 
