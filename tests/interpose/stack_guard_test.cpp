@@ -20,6 +20,7 @@ namespace {
 size_t option_writes = 16;
 size_t tab_stop_writes = 16;
 uint32_t handler_answer = 0;
+bool raise_returns = false;  // a host whose exception handler comes back
 constexpr uintptr_t kDamage = 0x1122334455667788;
 constexpr int kRaisedStatus = 77;
 
@@ -50,7 +51,7 @@ extern "C" void RaiseException(uint32_t code, uint32_t flags, uint32_t nargs,
   std::fprintf(stderr,
                "raised 0x%08" PRIX32 " flags %" PRIu32 " nargs %" PRIu32 " args %s\n",
                code, flags, nargs, args == nullptr ? "null" : "given");
-  _exit(kRaisedStatus);
+  if (!raise_returns) _exit(kRaisedStatus);
 }
 
 namespace owtest {
@@ -94,6 +95,7 @@ struct PolicyCase {
   const char *name;
   Site site;
   uint32_t answer;
+  bool raise_returns;
   int status;
   const char *report;
 };
@@ -108,6 +110,7 @@ TEST_P(DamagedGuard, TakesThePathTheHostChooses) {
       {
         (c.site == Site::kOptionValue ? option_writes : tab_stop_writes) = 24;
         handler_answer = c.answer;
+        raise_returns = c.raise_returns;
         Drive(c.site);
       },
       testing::ExitedWithCode(c.status), c.report);
@@ -119,15 +122,22 @@ const char *const kStandardReport =
     "stack buffer overrun detected \\(guard word 0x1122334455667788\\)";
 const char *const kRaised =
     "asked with 0x1122334455667788\nraised 0xC0000409 flags 1 nargs 0 args null";
+// Should the raise come back, the standard report still ends the process.
+const char *const kRaisedThenReport =
+    "raised 0xC0000409 flags 1 nargs 0 args null\n"
+    "stack buffer overrun detected \\(guard word 0x1122334455667788\\)";
 
 INSTANTIATE_TEST_SUITE_P(
     Policy, DamagedGuard,
     testing::Values(
-        PolicyCase{"OptionValueReport", Site::kOptionValue, 0, 9, kStandardReport},
-        PolicyCase{"OptionValueRaise", Site::kOptionValue, 1, kRaisedStatus, kRaised},
-        PolicyCase{"TabStopReport", Site::kTabStopRecord, 0, 9, kStandardReport},
-        PolicyCase{"TabStopRaise", Site::kTabStopRecord, 0x80000000u, kRaisedStatus,
-                   kRaised}),
+        PolicyCase{"OptionValueReport", Site::kOptionValue, 0, false, 9, kStandardReport},
+        PolicyCase{"OptionValueRaise", Site::kOptionValue, 1, false, kRaisedStatus,
+                   kRaised},
+        PolicyCase{"TabStopReport", Site::kTabStopRecord, 0, false, 9, kStandardReport},
+        PolicyCase{"TabStopRaise", Site::kTabStopRecord, 0x80000000u, false,
+                   kRaisedStatus, kRaised},
+        PolicyCase{"TabStopRaiseReturns", Site::kTabStopRecord, 1, true, 9,
+                   kRaisedThenReport}),
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(IntactGuard, HostWritingItsSixteenBytesGoesUnnoticed) {
