@@ -104,10 +104,11 @@ Outcome ConvertOne(const owhost::Module& module, const Job& job,
     Input input;
     if (std::string error = input.Open(job); !error.empty()) return Failed(error);
 
-    std::unique_ptr<AtomicOutput> file;
+    std::unique_ptr<owtool::AtomicOutput> file;
     if (!job.output.empty()) {
       std::string error;
-      file = AtomicOutput::Create(job.output, error);
+      file = owtool::AtomicOutput::Create(job.output, error,
+                                          owtool::AtomicOutput::Parents::kCreate);
       if (!file) return Failed(error);
     }
     std::ostream& out = file ? file->stream() : std::cout;

@@ -10,9 +10,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <memory>
 #include <string_view>
 
-#include "atomic_file.h"
+#include "atomic_output.h"
 #include "owwrite/markup.h"
 
 namespace {
@@ -137,9 +138,15 @@ int main(int argc, char** argv) {
 
   const std::string output = options.output.value_or(DefaultOutput(options.input));
   if (output == "-") return WriteStandardOutput(result.document);
-  if (const std::string error = owwrite::tool::WriteFileAtomically(output, result.document);
-      !error.empty()) {
-    std::cerr << "owwrite: cannot write '" << output << "': " << error << "\n";
+  std::string error;
+  std::unique_ptr<owtool::AtomicOutput> file = owtool::AtomicOutput::Create(output, error);
+  if (file != nullptr) {
+    file->stream().write(result.document.data(),
+                         static_cast<std::streamsize>(result.document.size()));
+    error = file->Commit();
+  }
+  if (!error.empty()) {
+    std::cerr << "owwrite: " << error << "\n";
     return kExitIo;
   }
   return kExitOk;

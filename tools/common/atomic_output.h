@@ -1,8 +1,8 @@
 // An output file written under a temporary name in its own directory and
 // renamed over its real name only when complete: a failed conversion leaves
 // neither a half-written file nor a clobbered older one.
-#ifndef OWCONVERT_ATOMIC_OUTPUT_H
-#define OWCONVERT_ATOMIC_OUTPUT_H
+#ifndef OWTOOL_ATOMIC_OUTPUT_H
+#define OWTOOL_ATOMIC_OUTPUT_H
 
 #include <array>
 #include <memory>
@@ -10,7 +10,7 @@
 #include <streambuf>
 #include <string>
 
-namespace owconvert {
+namespace owtool {
 
 // A stream buffer writing to a file descriptor; it remembers a failed write.
 class FdBuffer : public std::streambuf {
@@ -35,10 +35,13 @@ class FdBuffer : public std::streambuf {
 
 class AtomicOutput {
  public:
-  // Creates the temporary file, and the directories leading to `path` when
-  // they are missing. Returns null with `error` set when that fails.
+  enum class Parents { kMustExist, kCreate };
+  // Creates the temporary file, and with Parents::kCreate the directories
+  // leading to `path` when they are missing. Returns null with `error` set
+  // when that fails.
   static std::unique_ptr<AtomicOutput> Create(const std::string& path,
-                                              std::string& error);
+                                              std::string& error,
+                                              Parents parents = Parents::kMustExist);
   ~AtomicOutput();  // removes the temporary file unless committed
   AtomicOutput(const AtomicOutput&) = delete;
   AtomicOutput& operator=(const AtomicOutput&) = delete;
@@ -59,6 +62,6 @@ class AtomicOutput {
   std::ostream stream_;
 };
 
-}  // namespace owconvert
+}  // namespace owtool
 
-#endif  // OWCONVERT_ATOMIC_OUTPUT_H
+#endif  // OWTOOL_ATOMIC_OUTPUT_H

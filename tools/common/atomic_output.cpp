@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-namespace owconvert {
+namespace owtool {
 namespace fs = std::filesystem;
 namespace {
 
@@ -59,12 +59,12 @@ AtomicOutput::AtomicOutput(std::string path, std::string temp, int fd)
       stream_(&buffer_) {}
 
 std::unique_ptr<AtomicOutput> AtomicOutput::Create(const std::string& path,
-                                                   std::string& error) {
+                                                   std::string& error, Parents parents) {
   const fs::path target(path);
   const fs::path directory =
       target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::error_code dir_error;
-  fs::create_directories(directory, dir_error);
+  if (parents == Parents::kCreate) fs::create_directories(directory, dir_error);
   if (dir_error) {
     error = "cannot create directory " + directory.string() + ": " + dir_error.message();
     return nullptr;
@@ -99,4 +99,4 @@ std::string AtomicOutput::Commit() {
   return {};
 }
 
-}  // namespace owconvert
+}  // namespace owtool
