@@ -35,15 +35,16 @@ std::string Outcome(ReadOutcome outcome, uint16_t result) {
                                           : "<returned " + std::to_string(result) + ">";
 }
 
-// Section declaration, open, and two reads (the document, then the end of
-// the data); the trace ends each entry point with its result.
+// Open, the tweak (after the open, so that a stray write into the state
+// would show), the section declaration and two reads (the document, then the
+// end of the data); the trace ends each entry point with its result.
 Trace Drive(const std::function<void(Session &)> &tweak = {}) {
   Session s(EveryRoutineDocument());
-  if (tweak) tweak(s);
   Trace &t = s.recorder.calls;
+  t.push_back("<open " + std::to_string(s.Open()) + ">");
+  if (tweak) tweak(s);
   t.push_back("<section " + std::to_string(Module().StreamSection(s.stream, s.proc)) +
               ">");
-  t.push_back("<open " + std::to_string(s.Open()) + ">");
   for (int i = 0; i < 2; ++i) {
     uint16_t result = 0xBEEF;
     const ReadOutcome outcome = s.Read(&result);
@@ -136,7 +137,6 @@ TEST_P(NullRoutine, ActsAsDummy) {
   const NullCase c = GetParam();
   Trace expected = Without(Drive(), c.routine);
   if (c.id == OW_ABORT_READ) expected.back() = "<returned 9>";
-  if (c.id == OW_EMIT_SECTION_KIND) expected.front() = "<section 0>";
   EXPECT_EQ(Drive([&](Session &s) { Install(s, c.id, nullptr); }), expected);
 }
 
