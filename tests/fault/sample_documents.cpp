@@ -1,0 +1,58 @@
+#include "tests/fault/sample_documents.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "owwrite/generator.h"
+#include "owwrite/markup.h"
+
+namespace owfault {
+namespace {
+
+std::vector<Sample> Load() {
+  std::vector<Sample> samples;
+  for (const auto &entry : std::filesystem::directory_iterator(OW_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".owm") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream markup;
+    markup << in.rdbuf();
+    const owwrite::MarkupResult result = owwrite::ParseMarkup(markup.str());
+    if (!result.ok()) {
+      ADD_FAILURE() << entry.path() << ": " << result.error->ToString();
+      continue;
+    }
+    samples.push_back({entry.path().stem().string(),
+                       std::vector<uint8_t>(result.document.begin(), result.document.end())});
+  }
+  const std::pair<const char *, owwrite::DocumentKind> kinds[] = {
+      {"generated tabs", owwrite::DocumentKind::kTabs},
+      {"generated attributes", owwrite::DocumentKind::kAttributes},
+      {"generated rulers", owwrite::DocumentKind::kRulers}};
+  for (const auto &[name, kind] : kinds) {
+    Sample sample{name, {}};
+    owwrite::GenerateDocument({.kind = kind, .size = 3000, .seed = 3},
+                              [&sample](std::string_view chunk) {
+                                sample.bytes.insert(sample.bytes.end(), chunk.begin(), chunk.end());
+                              });
+    samples.push_back(std::move(sample));
+  }
+  return samples;
+}
+
+}  // namespace
+
+const std::vector<Sample> &Samples() {
+  static const std::vector<Sample> samples = Load();
+  return samples;
+}
+
+void ReportFigure(const std::string &key, const std::string &what, uint64_t value) {
+  testing::Test::RecordProperty(key, std::to_string(value));
+  std::cout << "[ figure   ] " << what << ": " << value << "\n";
+}
+
+}  // namespace owfault

@@ -1,0 +1,105 @@
+// Every sample document cut at every offset, decoded through the host kit as
+// a converter does (stopping at every third break and keeping checkpoints):
+// the kit's report says complete exactly when the cut lies past the final
+// block end, and otherwise "ended early" at the offset where the data ran
+// out, after the events of the whole document up to that point.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "owhost/host_kit.h"
+#include "tests/fault/sample_documents.h"
+#include "tests/support/loaded_module.h"
+
+namespace owfault {
+namespace {
+
+// One event as the sink received it: routine id and arguments.
+struct Event {
+  uint32_t id;
+  uint32_t a = 0, b = 0, c = 0, d = 0;
+  bool operator==(const Event &) const = default;
+};
+
+class EventLog : public owhost::EventSink {
+ public:
+  void OnChar(uint32_t code) override { Add({1, code}); }
+  void OnSpecialChar(uint32_t code) override { Add({2, code}); }
+  void OnCharHeight(uint32_t height) override { Add({3, height}); }
+  void OnTabStop(const TabStopRecord &stop) override { Add({4, stop.Kind, stop.PositionTwips}); }
+  uint16_t OnBreak(uint32_t kind, uint32_t zero) override {
+    Add({5, kind, zero});
+    return OW_BREAK_GO_ON;
+  }
+  void OnSectionKind(uint32_t a, uint32_t b, uint32_t c) override { Add({18, a, b, c}); }
+  void OnFont(uint32_t index) override { Add({31, index}); }
+  void OnLineSpacing(uint32_t a, uint32_t b, uint32_t c, uint32_t d) override {
+    Add({33, a, b, c, d});
+  }
+  void OnBeginRegion(uint32_t kind, uint32_t offset, uint32_t zero) override {
+    Add({49, kind, offset, zero});
+  }
+  void OnEndRegion(uint32_t kind, uint32_t end) override { Add({50, kind, end}); }
+  void OnProperty(uint32_t code, uint32_t a, uint32_t b, uint32_t c) override {
+    Add({141, code, a, b, c});
+  }
+  void OnAbort(uint32_t error) override { Add({20, error}); }
+
+  std::vector<Event> events;
+
+ private:
+  void Add(Event e) { events.push_back(e); }
+};
+
+// A cut ruler is reported with the tab stops of the ruler before it: after
+// the first event that differs from the whole document's, no more than a
+// tab list and the abort may follow.
+constexpr size_t kMaxEventsAfterDivergence = 2 + 251 + 1;
+
+constexpr uint32_t kBodyStart = 1536;
+
+TEST(Truncation, EverySampleAtEveryOffset) {
+  const owhost::Module module(owtest::ModulePath());
+  owhost::ConvertOptions options;
+  options.document.stop = owhost::StopPolicy::Every(3);
+  uint64_t cuts = 0;
+  for (const Sample &sample : Samples()) {
+    EventLog whole;
+    const owhost::ConvertReport full =
+        owhost::ConvertMemory(module, sample.bytes.data(), sample.bytes.size(), whole, options);
+    ASSERT_EQ(full.status, owhost::ReadStatus::kComplete) << sample.name;
+    for (uint32_t t = 0; t <= sample.bytes.size(); ++t, ++cuts) {
+      SCOPED_TRACE(sample.name + " cut at " + std::to_string(t));
+      EventLog log;
+      const owhost::ConvertReport cut =
+          owhost::ConvertMemory(module, sample.bytes.data(), t, log, options);
+      ASSERT_LE(cut.read_calls, t + 2u) << "a call that made no progress";
+      if (t >= full.end_offset) {
+        ASSERT_EQ(cut.status, owhost::ReadStatus::kComplete);
+        ASSERT_TRUE(log.events == whole.events);
+        continue;
+      }
+      ASSERT_EQ(cut.status, owhost::ReadStatus::kEndedEarly);
+      ASSERT_STREQ(owhost::ReadStatusName(cut.status), "ended early");
+      ASSERT_EQ(cut.error, OW_ERR_END_OF_DATA);
+      // Where the data ran out: the cut itself, or the start of the block
+      // that a block end skipped to.
+      if (t >= kBodyStart) {
+        ASSERT_EQ(cut.end_offset, t);
+      } else {
+        ASSERT_GE(cut.end_offset, t);
+        ASSERT_TRUE(cut.end_offset == t || cut.end_offset % 512 == 0) << cut.end_offset;
+      }
+      ASSERT_TRUE(log.events.back() == (Event{20, OW_ERR_END_OF_DATA}));
+      const auto diverged =
+          std::mismatch(log.events.begin(), log.events.end(), whole.events.begin(),
+                        whole.events.end()).first;
+      ASSERT_LE(static_cast<size_t>(log.events.end() - diverged), kMaxEventsAfterDivergence);
+    }
+  }
+  ReportFigure("truncation_points", "truncation points walked", cuts);
+}
+
+}  // namespace
+}  // namespace owfault
