@@ -40,21 +40,25 @@ void AppendCall(const Trace &calls, size_t from, Trace &all) {
 }
 
 // Stops at every break and calls VwStreamRead again on the same instance.
-Trace StoppedInPlace(const ByteString &doc, size_t *calls_made) {
+struct StoppedRun {
+  Trace calls;  // without each call's announcements
+  size_t reads = 0;
+};
+StoppedRun StoppedInPlace(const ByteString &doc) {
   Session s(doc);
   s.Open();
   s.recorder.break_answer = AlwaysStop;
-  Trace all;
-  for (*calls_made = 1; *calls_made <= doc.size(); ++*calls_made) {
+  StoppedRun run;
+  while (run.reads++ <= doc.size()) {
     const size_t from = s.recorder.calls.size();
     if (s.Read() != ReadOutcome::kReturned) {
       ADD_FAILURE() << "aborted";
       break;
     }
-    AppendCall(s.recorder.calls, from, all);
+    AppendCall(s.recorder.calls, from, run.calls);
     if (s.recorder.calls.back() == kEndOfDocument) break;
   }
-  return all;
+  return run;
 }
 
 // Stops at every break, keeps the record with the reader's offset, drops
@@ -83,21 +87,19 @@ Trace StoppedAndRestored(const ByteString &doc) {
   return all;
 }
 
-void ExpectSameRuns(const ByteString &doc) {
+// Returns the number of VwStreamRead calls of the run stopped in place.
+size_t ExpectSameRuns(const ByteString &doc) {
   const Trace expected = Uninterrupted(doc);
-  size_t calls = 0;
-  EXPECT_EQ(StoppedInPlace(doc, &calls), expected);
+  const StoppedRun in_place = StoppedInPlace(doc);
+  EXPECT_EQ(in_place.calls, expected);
   EXPECT_EQ(StoppedAndRestored(doc), expected);
+  return in_place.reads;
 }
 
 TEST(Resume, GeneratedDocumentsMatchAnUninterruptedRun) {
   for (uint32_t seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE(seed);
-    const ByteString doc = GeneratedDocument(seed);
-    size_t calls = 0;
-    StoppedInPlace(doc, &calls);
-    EXPECT_GT(calls, 50u);  // the document really stops often
-    ExpectSameRuns(doc);
+    EXPECT_GT(ExpectSameRuns(GeneratedDocument(seed)), 50u);  // it really stops often
   }
 }
 
