@@ -128,6 +128,56 @@ INSTANTIATE_TEST_SUITE_P(
                  Log({"GetInfo -> 0", "Tell64 -> 0", "Read 2048 -> 0"})}),
     [](const auto &p) { return std::string(p.param.name); });
 
+// The scripted object's own functions, wrapped to see the arguments the
+// module passes and to answer otherwise.
+HostIo scripted;
+std::vector<std::string> seen;
+
+int32_t GetInfoSeen(HostIo *io, uint32_t query, void *info) {
+  seen.push_back("GetInfo " + std::to_string(query) +
+                 (info == nullptr ? " null" : " info"));
+  return scripted.GetInfo(io, query, info);
+}
+int32_t SeekSeen(HostIo *io, uint16_t whence, uint32_t offset) {
+  seen.push_back("Seek whence " + std::to_string(whence));
+  return scripted.Seek(io, whence, offset);
+}
+int32_t Seek64Seen(HostIo *io, uint16_t whence, int64_t offset) {
+  seen.push_back("Seek64 whence " + std::to_string(whence));
+  return scripted.Seek64(io, whence, offset);
+}
+int32_t ReadFailingAfterCount(HostIo *io, uint8_t *buf, uint32_t size, uint32_t *count) {
+  scripted.Read(io, buf, size, count);  // stores the count all the same
+  return 5;
+}
+
+TEST(ReaderHostArguments, AskQuery24WithNullAndSeekFromTheStart) {
+  Session s(Bytes("\x10\x10\x11"));
+  scripted = *s.io.io();
+  s.io.io()->GetInfo = &GetInfoSeen;
+  s.io.io()->Seek = &SeekSeen;
+  s.io.io()->Seek64 = &Seek64Seen;
+  s.io.set_position(100);
+  seen.clear();
+  ASSERT_EQ(s.Open(), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"GetInfo 24 null", "Seek64 whence 0",
+                                            "Seek whence 0"}));
+}
+
+TEST(ReaderHostArguments, FailedReadIsEmptyWhateverCountItStored) {
+  Session s(Document("text\xDE"));
+  scripted = *s.io.io();
+  s.io.io()->Read = &ReadFailingAfterCount;
+  EXPECT_EQ(s.Open(), OW_ERR_END_OF_DATA);
+  ASSERT_EQ(s.Read(), ReadOutcome::kAborted);
+  EXPECT_EQ(s.recorder.calls.back(), "AbortRead 9");
+  EXPECT_EQ(std::count_if(
+                s.recorder.calls.begin(), s.recorder.calls.end(),
+                [](const std::string &line) { return line.rfind("EmitChar ", 0) == 0; }),
+            0);
+  EXPECT_EQ(s.Tell(), 512u);
+}
+
 // A seek that fails at the fill at 2048 ends the data there; the offset is
 // the one the fill tried to reach, every later read asks the host again, and
 // once the seek succeeds decoding goes on.
