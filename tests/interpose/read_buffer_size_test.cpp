@@ -22,10 +22,11 @@ Fn StandIn(const char *name) {
 constexpr size_t kLargestBuffer = size_t{2097151} << 10;  // 2 GiB less 1 KiB
 
 struct SizeCase {
+  const char *name;
   std::optional<uint32_t> kilobytes;
   size_t buffer_bytes;
 };
-void PrintTo(const SizeCase &c, std::ostream *os) { *os << c.buffer_bytes << " bytes"; }
+void PrintTo(const SizeCase &c, std::ostream *os) { *os << c.name; }
 
 class ReadBufferRequest : public testing::TestWithParam<SizeCase> {
  protected:
@@ -53,12 +54,15 @@ TEST_P(ReadBufferRequest, AsksTheHeapForTheBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ReadBufferRequest,
-                         testing::Values(SizeCase{std::nullopt, 2048}, SizeCase{0, 2048},
-                                         SizeCase{1, 1024}, SizeCase{4, 4096},
-                                         SizeCase{2097151, kLargestBuffer},
-                                         SizeCase{2097152, kLargestBuffer},
-                                         SizeCase{4194304, kLargestBuffer},
-                                         SizeCase{0xFFFFFFFF, kLargestBuffer}));
+                         testing::Values(SizeCase{"Absent", std::nullopt, 2048},
+                                         SizeCase{"Zero", 0, 2048},
+                                         SizeCase{"One", 1, 1024},
+                                         SizeCase{"Four", 4, 4096},
+                                         SizeCase{"Largest", 2097151, kLargestBuffer},
+                                         SizeCase{"JustAbove", 2097152, kLargestBuffer},
+                                         SizeCase{"WrapsTo0", 4194304, kLargestBuffer},
+                                         SizeCase{"AllOnes", 0xFFFFFFFF, kLargestBuffer}),
+                         [](const auto &p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace owtest
