@@ -69,6 +69,17 @@ std::unique_ptr<AtomicOutput> AtomicOutput::Create(const std::string& path,
     error = "cannot create directory " + directory.string() + ": " + dir_error.message();
     return nullptr;
   }
+  // An existing device, FIFO or the like (/dev/null, /dev/stdout) is written
+  // in place: a rename would replace the node with a plain file.
+  struct stat existing {};
+  if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = "cannot write " + path + ": " + std::strerror(errno);
+      return nullptr;
+    }
+    return std::unique_ptr<AtomicOutput>(new AtomicOutput(path, {}, fd));
+  }
   const std::string pattern =
       (directory / ("." + target.filename().string() + ".XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -84,16 +95,17 @@ std::unique_ptr<AtomicOutput> AtomicOutput::Create(const std::string& path,
 
 AtomicOutput::~AtomicOutput() {
   if (fd_ >= 0) close(fd_);
-  if (!committed_) unlink(temp_.c_str());
+  if (!committed_ && !temp_.empty()) unlink(temp_.c_str());
 }
 
 std::string AtomicOutput::Commit() {
   stream_.flush();
   int error = buffer_.error();
-  if (error == 0 && fsync(fd_) != 0) error = errno;
+  const bool in_place = temp_.empty();
+  if (error == 0 && !in_place && fsync(fd_) != 0) error = errno;
   if (close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
-  if (error == 0 && rename(temp_.c_str(), path_.c_str()) != 0) error = errno;
+  if (error == 0 && !in_place && rename(temp_.c_str(), path_.c_str()) != 0) error = errno;
   if (error != 0) return "cannot write " + path_ + ": " + std::strerror(error);
   committed_ = true;
   return {};

@@ -1,6 +1,7 @@
 // An output file written under a temporary name in its own directory and
 // renamed over its real name only when complete: a failed conversion leaves
-// neither a half-written file nor a clobbered older one.
+// neither a half-written file nor a clobbered older one. An existing target
+// that is not a regular file (a device, a FIFO) is written in place.
 #ifndef OWTOOL_ATOMIC_OUTPUT_H
 #define OWTOOL_ATOMIC_OUTPUT_H
 
