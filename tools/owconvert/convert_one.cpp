@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -15,12 +16,13 @@
 #include "atomic_output.h"
 #include "owhost/convert.h"
 #include "owhost/io_objects.h"
+#include "owhost/plausibility.h"
 
 namespace owconvert {
 namespace {
 
 Outcome Failed(std::string message) {
-  return {Outcome::Status::kFailed, std::move(message)};
+  return {Outcome::Status::kFailed, std::move(message), {}};
 }
 
 std::string OpenError(int error) {
@@ -81,6 +83,19 @@ class Input {
 
   HostIo* io() { return memory_ ? memory_->io() : file_->io(); }
 
+  // The first bytes of the document, for the plausibility checks.
+  std::vector<uint8_t> Prefix() const {
+    if (memory_) {
+      return {bytes_.begin(),
+              bytes_.begin() + static_cast<std::ptrdiff_t>(
+                                   std::min(bytes_.size(), owhost::kPlausibilityPrefix))};
+    }
+    std::vector<uint8_t> prefix(owhost::kPlausibilityPrefix);
+    const ssize_t count = pread(file_->fd(), prefix.data(), prefix.size(), 0);
+    prefix.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    return prefix;
+  }
+
  private:
   std::optional<owhost::FileIo> file_;
   std::vector<uint8_t> bytes_;
@@ -125,12 +140,14 @@ Outcome ConvertOne(const owhost::Module& module, const Job& job,
     } else if (!out.flush()) {
       return Failed("cannot write standard output");
     }
+    std::vector<std::string> warnings = owhost::PlausibilityWarnings(input.Prefix());
     if (report.status != owhost::ReadStatus::kComplete) {
       return {Outcome::Status::kEndedEarly,
               "ended early at offset " + std::to_string(report.end_offset) +
-                  "; the output holds what was decoded before it"};
+                  "; the output holds what was decoded before it",
+              std::move(warnings)};
     }
-    return {Outcome::Status::kConverted, {}};
+    return {Outcome::Status::kConverted, {}, std::move(warnings)};
   } catch (const std::exception& error) {
     return Failed(error.what());
   }

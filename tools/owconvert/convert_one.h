@@ -4,6 +4,7 @@
 #define OWCONVERT_CONVERT_ONE_H
 
 #include <string>
+#include <vector>
 
 #include "command_line.h"
 #include "input_list.h"
@@ -19,6 +20,7 @@ struct Outcome {
   };
   Status status = Status::kFailed;
   std::string message;  // what went wrong, for kEndedEarly and kFailed
+  std::vector<std::string> warnings;  // doubts about a document that converted
 };
 
 Outcome ConvertOne(const owhost::Module& module, const Job& job,

@@ -51,6 +51,10 @@ class Reporter {
 
   void Report(const Job& job, const Outcome& outcome, std::size_t done) {
     ClearProgress();
+    for (const std::string& warning : outcome.warnings) {
+      std::fprintf(stderr, "owconvert: %s: warning: %s\n", job.name.c_str(),
+                   warning.c_str());
+    }
     switch (outcome.status) {
       case Outcome::Status::kConverted:
         if (verbosity_ == Verbosity::kVerbose) {

@@ -18,5 +18,6 @@
 #include "owhost/event_sink.h"
 #include "owhost/io_objects.h"
 #include "owhost/module.h"
+#include "owhost/plausibility.h"
 
 #endif  // OWHOST_HOST_KIT_H

@@ -121,6 +121,22 @@ TEST_F(OwconvertCli, WritesWhatWasDecodedOfACutDocumentWithAWarning) {
   EXPECT_EQ(Slurp(dir_ / "cut.txt"), "Hello\n");
 }
 
+TEST_F(OwconvertCli, WarnsWhenTheInputDoesNotLookLikeADocument) {
+  // No ruler end in the first block; a block end far into the text.
+  std::string bytes(2000, 'x');
+  bytes[1800] = static_cast<char>(0xDE);
+  Spit(dir_ / "other.bin", bytes);
+  const Result run = Convert("-q --no-header-footer -o other.txt other.bin");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "owconvert: other.bin: warning: no ruler end in the first 512 bytes: this may "
+            "not be an OfficeWriter document\n");
+  EXPECT_TRUE(fs::exists(dir_ / "other.txt"));
+
+  Spit(dir_ / "good.ow", Letter("Fine"));
+  EXPECT_EQ(Convert("-o good.txt good.ow").err, "");
+}
+
 TEST_F(OwconvertCli, ConvertsATreeInParallelInTheOrderOfItsPaths) {
   Spit(dir_ / "in/b.ow", Letter("B"));
   Spit(dir_ / "in/a.ow", Letter("A"));
