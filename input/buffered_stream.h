@@ -42,6 +42,34 @@ inline uint16_t ReadByte(BufferedStream *s) {
   return Fill(s);
 }
 
+// Count and Next taken into locals, so that a per-byte loop keeps them in
+// registers instead of reading and writing the record for every byte.
+// PutCount stores Count alone, all that CurrentOffset (VwStreamTell) reads;
+// PutCursor stores both and must run before any other reader operation and
+// before the loop lets go of the reader.
+struct ReaderCursor {
+  int32_t count;
+  const uint8_t *next;
+};
+
+inline ReaderCursor TakeCursor(const BufferedStream *s) { return {s->Count, s->Next}; }
+
+inline void PutCount(BufferedStream *s, ReaderCursor c) { s->Count = c.count; }
+
+inline void PutCursor(BufferedStream *s, ReaderCursor c) {
+  s->Count = c.count;
+  s->Next = c.next;
+}
+
+// ReadByte over the cursor: the record is touched only by a fill.
+inline uint16_t ReadByte(BufferedStream *s, ReaderCursor &c) {
+  if (--c.count >= 0) return *c.next++;
+  PutCursor(s, c);
+  const uint16_t first = Fill(s);
+  c = TakeCursor(s);
+  return first;
+}
+
 // Steps back over the byte the immediately preceding ReadByte returned.
 inline void UnreadByte(BufferedStream *s) {
   ++s->Count;

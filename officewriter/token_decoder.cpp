@@ -51,14 +51,22 @@ class Decoder {
     column_ = d_.save.LineStartColumn;
     d_.save.LineStartColumn = 0;
     AnnounceState();
+    // The reader's Count and Next stay in registers. Count goes back to the
+    // record before every EmitChar, which may ask VwStreamTell; both go back
+    // before any other token is handled, and come up again after it.
+    ReaderCursor cursor = TakeCursor(s_);
     for (;;) {
-      const uint16_t t = ReadByte(s_);
-      if (IsCharacter(t)) {
+      const uint16_t t = ReadByte(s_, cursor);
+      if (IsCharacter(t)) [[likely]] {
         ++column_;
+        PutCount(s_, cursor);
         EmitChar(p_, t);
         continue;
       }
-      switch (Handle(t)) {
+      PutCursor(s_, cursor);
+      const Flow flow = Handle(t);
+      cursor = TakeCursor(s_);
+      switch (flow) {
         case Flow::kGoOn: break;
         case Flow::kReturn: d_.Column = column_; return 0;
         case Flow::kEndOfData: return EndOfData();
