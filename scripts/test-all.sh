@@ -12,6 +12,8 @@ echo "== g++ debug build and tests"
 cmake --workflow --preset debug
 echo "== clang ASan+UBSan build and tests"
 cmake --workflow --preset asan
+echo "== fuzz smoke run: a minute per fuzzer"
+fuzz/run.sh -b build/asan -t 60
 echo "== module black-box tests under valgrind memcheck"
 scripts/valgrind-module-tests.sh build/debug
 echo "all test suites passed (on ${jobs} cores)"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -46,7 +47,17 @@ std::vector<Sample> Load() {
 }  // namespace
 
 const std::vector<Sample> &Samples() {
-  static const std::vector<Sample> samples = Load();
+  static const std::vector<Sample> samples = [] {
+    std::vector<Sample> all = Load();
+    // OW_FAULT_SAMPLES=memo,letter walks only those (slow runs: valgrind).
+    const char *only = std::getenv("OW_FAULT_SAMPLES");
+    if (only == nullptr) return all;
+    const std::string wanted = "," + std::string(only) + ",";
+    std::erase_if(all, [&](const Sample &s) {
+      return wanted.find("," + s.name + ",") == std::string::npos;
+    });
+    return all;
+  }();
   return samples;
 }
 

@@ -1,5 +1,6 @@
 // The documents the fault tests walk: the examples, translated by the writer,
-// and a generated document of each kind.
+// and a generated document of each kind. OW_FAULT_SAMPLES (a comma list of
+// names) narrows them down.
 #ifndef TESTS_FAULT_SAMPLE_DOCUMENTS_H
 #define TESTS_FAULT_SAMPLE_DOCUMENTS_H
 
