@@ -1,7 +1,9 @@
-// ow_bench_document KIND SIZE OUT: writes the generated document of a kind
-// (prose, tabs, attributes, rulers) and exact size (bytes, or with a K or M
-// suffix) to OUT, for the benchmark scripts.
+// ow_bench_document KIND SIZE OUT [SEED]: writes the generated document of a
+// kind (prose, tabs, attributes, rulers) and exact size (bytes, or with a K
+// or M suffix) to OUT, for the benchmark scripts. Another seed gives another
+// document of the same kind and size.
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -9,6 +11,11 @@
 #include "documents.h"
 
 namespace {
+
+bool ParseNumber(std::string_view text, uint64_t& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
 
 bool ParseSize(std::string_view text, std::size_t& size) {
   std::size_t value = 0;
@@ -25,15 +32,17 @@ bool ParseSize(std::string_view text, std::size_t& size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: ow_bench_document KIND SIZE OUT\n"
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: ow_bench_document KIND SIZE OUT [SEED]\n"
                          "  KIND: prose, tabs, attributes or rulers; SIZE: bytes, K or M\n");
     return 2;
   }
   const auto kind = owbench::KindNamed(argv[1]);
   std::size_t size = 0;
-  if (!kind || !ParseSize(argv[2], size)) {
-    std::fprintf(stderr, "ow_bench_document: bad kind '%s' or size '%s'\n", argv[1], argv[2]);
+  uint64_t seed = 1;
+  if (!kind || !ParseSize(argv[2], size) || (argc == 5 && !ParseNumber(argv[4], seed))) {
+    std::fprintf(stderr, "ow_bench_document: bad kind '%s', size '%s' or seed\n", argv[1],
+                 argv[2]);
     return 2;
   }
   std::FILE* out = std::fopen(argv[3], "wb");
@@ -42,7 +51,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    owwrite::GenerateDocument({.kind = *kind, .size = size}, out);
+    owwrite::GenerateDocument({.kind = *kind, .size = size, .seed = seed}, out);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ow_bench_document: %s\n", e.what());
     std::fclose(out);

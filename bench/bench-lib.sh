@@ -1,0 +1,60 @@
+# Helpers shared by the benchmark scripts; sourced, not run.
+# ow_bench_init BUILD_DIR sets BIN (the build's programs), DATA (generated
+# documents, kept between runs) and RESULTS (the tables the scripts write).
+
+ow_bench_init() {
+  local build
+  build=$(cd "${1:?build directory}" && pwd)
+  BIN=$build/bin
+  DATA=$build/bench-data
+  RESULTS=$build/bench-results
+  mkdir -p "$DATA" "$RESULTS"
+  local tool
+  for tool in ow_bench_document ow_decode_once ow_text_baseline owconvert; do
+    if [[ ! -x $BIN/$tool ]]; then
+      echo "$BIN/$tool is missing: build the 'benchmarks' target first" >&2
+      exit 1
+    fi
+  done
+}
+
+# ow_doc KIND SIZE [SEED]: path of the generated document, made once.
+ow_doc() {
+  local file=$DATA/$1-$2${3:+-$3}.ow
+  [[ -s $file ]] || "$BIN/ow_bench_document" "$1" "$2" "$file.part" "${3:-1}"
+  [[ -s $file ]] || mv "$file.part" "$file"
+  echo "$file"
+}
+
+# ow_best_seconds RUNS COMMAND...: the shortest wall time of RUNS runs, in
+# seconds, with the command's standard output going to /dev/null.
+ow_best_seconds() {
+  local runs=$1 best='' i start end
+  shift
+  for ((i = 0; i < runs; ++i)); do
+    start=$(date +%s%N)
+    "$@" > /dev/null
+    end=$(date +%s%N)
+    if [[ -z $best || $((end - start)) -lt $best ]]; then best=$((end - start)); fi
+  done
+  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
+}
+
+# ow_peak_mb COMMAND...: peak resident memory of the command in MB.
+ow_peak_mb() {
+  local out
+  out=$(mktemp)
+  /usr/bin/time -f %M -o "$out" "$@" > /dev/null
+  awk '{ printf "%.1f", $1 / 1024 }' "$out"
+  rm -f "$out"
+}
+
+# ow_div A B [DIGITS]: A / B.
+ow_div() { awk -v a="$1" -v b="$2" -v d="${3:-2}" 'BEGIN { printf "%.*f", d, a / b }'; }
+
+# ow_machine: one line naming the machine and its load.
+ow_machine() {
+  local cpu
+  cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
+  echo "Machine: $cpu, $(nproc) processors; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Instructions per input byte, counted by callgrind: one decode of a 1 MB
+# document through the module (do-nothing routines; the routines' and the
+# host Read's instructions included) and one pass of the limit loop over the
+# same bytes, for every document kind; with the module's host Read calls per
+# buffer and heap allocations per document.
+# Usage: bench/callgrind.sh [BUILD_DIR] [BUFFER_KB]   (default: build/release, 2)
+set -euo pipefail
+source "$(dirname "$0")/bench-lib.sh"
+ow_bench_init "${1:-build/release}"
+kb=${2:-2}
+
+# instructions MODE FILE: what callgrind collected inside ow_bench_decode_*.
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null --collect-atstart=no \
+    --toggle-collect='ow_bench_decode_*' "$BIN/ow_decode_once" "$1" "$2" "$kb" 2>&1 >/dev/null |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+
+{
+  ow_machine
+  echo
+  echo "Instructions per input byte (callgrind), 1 MB documents, read buffer $kb KB"
+  echo
+  echo "| document | module | limit loop | module / limit | host reads per buffer | heap allocations per document (instance, reader, buffer) |"
+  echo "|---|---:|---:|---:|---:|---:|"
+  for kind in prose tabs attributes rulers; do
+    doc=$(ow_doc "$kind" 1M)
+    bytes=$(stat -c %s "$doc")
+    module=$(instructions module "$doc")
+    limit=$(instructions limit "$doc")
+    counts=$("$BIN/ow_decode_once" module "$doc" "$kb")
+    value() { sed -n "s/^$1=//p" <<< "$counts"; }
+    echo "| $kind | $(ow_div "$module" "$bytes") | $(ow_div "$limit" "$bytes") |" \
+         "$(ow_div "$module" "$limit") | $(ow_div "$(value host_reads)" "$(value buffers)") |" \
+         "$(value allocations_per_document) |"
+  done
+} | tee "$RESULTS/callgrind.md"

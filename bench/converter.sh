@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Converter throughput and memory: owconvert --to text and --to html on a
+# 256 MB prose document against the text limit (ow_text_baseline), strings
+# and cat of the same file; peak memory at 1, 64 and 256 MB.
+# Usage: bench/converter.sh [BUILD_DIR]   (default: build/release)
+set -euo pipefail
+source "$(dirname "$0")/bench-lib.sh"
+ow_bench_init "${1:-build/release}"
+
+runs=${OW_BENCH_RUNS:-3}
+big=$(ow_doc prose 256M)
+bytes=$(stat -c %s "$big")
+cat "$big" > /dev/null  # into the page cache
+
+declare -A seconds
+names=(text-limit owconvert-text owconvert-html strings cat)
+seconds[text-limit]=$(ow_best_seconds "$runs" "$BIN/ow_text_baseline" "$big")
+seconds[owconvert-text]=$(ow_best_seconds "$runs" "$BIN/owconvert" --to text "$big")
+seconds[owconvert-html]=$(ow_best_seconds "$runs" "$BIN/owconvert" --to html "$big")
+seconds[strings]=$(ow_best_seconds "$runs" strings "$big")
+seconds[cat]=$(ow_best_seconds "$runs" cat "$big")
+
+{
+  ow_machine
+  echo
+  echo "Converter throughput, 256 MB prose document (best of $runs, output to /dev/null)"
+  echo
+  echo "| command | seconds | MB/s | vs text limit |"
+  echo "|---|---:|---:|---:|"
+  for name in "${names[@]}"; do
+    s=${seconds[$name]}
+    echo "| $name | $s | $(ow_div "$bytes" "$(awk -v s="$s" 'BEGIN { print s * 1e6 }')" 0) |" \
+         "$(ow_div "${seconds[text-limit]}" "$s") |"
+  done
+  echo
+  echo "Peak resident memory (MB)"
+  echo
+  echo "| document | owconvert --to text | owconvert --to html | text limit |"
+  echo "|---|---:|---:|---:|"
+  for size in 1M 64M 256M; do
+    doc=$(ow_doc prose "$size")
+    echo "| prose $size | $(ow_peak_mb "$BIN/owconvert" --to text "$doc") |" \
+         "$(ow_peak_mb "$BIN/owconvert" --to html "$doc") |" \
+         "$(ow_peak_mb "$BIN/ow_text_baseline" "$doc") |"
+  done
+} | tee "$RESULTS/converter.md"

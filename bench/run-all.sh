@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in release mode and runs all of them: module decode
+# against the limit loop, instructions per byte, the converter against the
+# text limit, strings and cat, and batch scaling. The tables go to standard
+# output and to BUILD_DIR/bench-results/.
+# Usage: bench/run-all.sh [BUILD_DIR]   (default: build/release)
+# OW_BENCH_REPETITIONS (default 3) repeats each decode benchmark; the
+# medians make the table. OW_BENCH_RUNS (default 3) is the number of runs
+# the scripts take the best of.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here/.."
+build=${1:-build/release}
+
+cmake --preset release -B "$build" > /dev/null
+cmake --build "$build" --target benchmarks
+
+source "$here/bench-lib.sh"
+ow_bench_init "$build"
+
+"$BIN/decode_bench" --benchmark_repetitions="${OW_BENCH_REPETITIONS:-3}" \
+  --benchmark_report_aggregates_only=true \
+  --benchmark_out="$RESULTS/decode.json" --benchmark_out_format=json
+{
+  ow_machine
+  echo
+  echo "Module decode through the exported entry points against the limit loop"
+  echo
+  python3 "$here/decode_table.py" "$RESULTS/decode.json"
+} | tee "$RESULTS/decode.md"
+echo
+"$here/callgrind.sh" "$build"
+echo
+"$here/converter.sh" "$build"
+echo
+"$here/batch.sh" "$build"
