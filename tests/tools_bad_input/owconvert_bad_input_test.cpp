@@ -130,24 +130,29 @@ TEST_F(OwconvertBadInput, EachBadInputIsNamedAndTheOthersAreConverted) {
   Spit(dir_ / "empty.ow", "");
   fs::create_directories(dir_ / "folder.ow");
   fs::copy_file("/bin/ls", dir_ / "program.ow");
+  std::string prose;
+  while (prose.size() < 4000) prose += "Plain text that some other program wrote.\n";
+  Spit(dir_ / "prose.ow", prose);
   // A document followed by zeros up to 4 GiB: it ends long before the zeros.
   fs::copy_file(dir_ / "good.ow", dir_ / "huge.ow");
   fs::resize_file(dir_ / "huge.ow", uint64_t{4} << 30);
 
   const Result run =
-      Run("OWCONVERT --out-dir out missing.ow folder.ow empty.ow program.ow huge.ow good.ow");
+      Run("OWCONVERT --out-dir out missing.ow folder.ow empty.ow program.ow prose.ow huge.ow "
+          "good.ow");
   EXPECT_EQ(run.status, 1) << run.err;
   for (const char *line : {"owconvert: missing.ow: no such file\n",
                            "owconvert: folder.ow: is a directory",
-                           "owconvert: empty.ow: empty file\n"}) {
+                           "owconvert: empty.ow: empty file\n",
+                           "owconvert: prose.ow: warning: no ruler end in the first 512 bytes"}) {
     EXPECT_NE(run.err.find(line), std::string::npos) << line << " missing in\n" << run.err;
   }
   EXPECT_EQ(Slurp(dir_ / "out/good.txt"), expected);
   EXPECT_EQ(Slurp(dir_ / "out/huge.txt"), expected);
-  // Not a document at all: converted as far as the module reads it.
+  // Not documents at all: converted as far as the module reads them.
   EXPECT_TRUE(fs::exists(dir_ / "out/program.txt")) << run.err;
   EXPECT_EQ(Listing(dir_ / "out"),
-            (std::vector<std::string>{"good.txt", "huge.txt", "program.txt"}));
+            (std::vector<std::string>{"good.txt", "huge.txt", "program.txt", "prose.txt"}));
 }
 
 TEST_F(OwconvertBadInput, UnreadableInput) {
