@@ -3,7 +3,8 @@
 // document. Besides the sanitizers' findings, a broken host-visible promise
 // ends the run with a message: a character outside 0..255 and 0xFFFF, a tab
 // stop record that is not one, a return that no break asked for, reading on
-// after an AbortRead that returned, or more calls than the document has bytes.
+// after an AbortRead that returned, more calls than the document has bytes,
+// or output that changes with the read-buffer size or the host's positioning.
 #include <setjmp.h>
 
 #include <cstdio>
@@ -28,10 +29,21 @@ using owtest::Module;
   std::abort();
 }
 
+// What one run of the script made the module report: the line breaks so far
+// (the script answers them in order) and a digest of every routine call.
+struct RunLog {
+  uint32_t line_breaks = 0;
+  uint64_t digest = 0xCBF29CE484222325u;
+
+  void Note(std::initializer_list<uint32_t> call) {
+    for (uint32_t word : call) digest = (digest ^ word) * 0x100000001B3u;
+  }
+};
+
 // What the host routines saw; one per instance.
 struct HostState {
   const HostScript *script = nullptr;
-  uint32_t *line_breaks = nullptr;  // kind-1 breaks over the whole run
+  RunLog *log = nullptr;
   uint16_t last_answer = 0;
   bool ended = false;    // EmitBreak kind 2
   bool aborted = false;  // AbortRead called
@@ -42,48 +54,59 @@ struct HostState {
   size_t calls_at_abort = 0;
 };
 
-HostState *Of(uintptr_t user) { return reinterpret_cast<HostState *>(user); }
+HostState *Note(uintptr_t user, std::initializer_list<uint32_t> call) {
+  HostState *h = reinterpret_cast<HostState *>(user);
+  ++h->calls;
+  h->log->Note(call);
+  return h;
+}
 
-void Counted(uint32_t, uintptr_t user, uintptr_t) { ++Of(user)->calls; }
+template <int kId>
+void Value(uint32_t value, uintptr_t user, uintptr_t) {
+  Note(user, {kId, value});
+}
 void Char(uint32_t value, uintptr_t user, uintptr_t) {
-  ++Of(user)->calls;
+  Note(user, {OW_EMIT_CHAR, value});
   if (value > 0xFF && value != 0xFFFF) Broken("EmitChar value out of range");
 }
 void TabStop(const void *record, uintptr_t user, uintptr_t) {
-  ++Of(user)->calls;
   TabStopRecord r;
   std::memcpy(&r, record, sizeof r);
+  Note(user, {OW_EMIT_TAB_STOP, r.PositionTwips});
   static const uint8_t zero[8] = {};
   if (r.Kind != 1 || std::memcmp(r.Zero, zero, sizeof zero) != 0 ||
       r.PositionTwips % OW_TWIPS_PER_COLUMN != 0 || r.PositionTwips > 255 * OW_TWIPS_PER_COLUMN) {
     Broken("malformed TabStopRecord");
   }
 }
-uint16_t Break(uint32_t kind, uint32_t, uintptr_t user, uintptr_t) {
-  HostState *h = Of(user);
-  ++h->calls;
+uint16_t Break(uint32_t kind, uint32_t zero, uintptr_t user, uintptr_t) {
+  HostState *h = Note(user, {OW_EMIT_BREAK, kind, zero});
   if (kind == OW_BREAK_END_OF_DOCUMENT) {
     h->ended = true;
     h->last_answer = 0;
     return 0;
   }
-  h->last_answer = h->script->BreakAnswer((*h->line_breaks)++);
+  h->last_answer = h->script->BreakAnswer(h->log->line_breaks++);
   return h->last_answer;
 }
 void Abort(uint32_t error, uintptr_t user, uintptr_t) {
-  HostState *h = Of(user);
-  ++h->calls;
+  HostState *h = Note(user, {OW_ABORT_READ, error});
   if (error != OW_ERR_END_OF_DATA) Broken("AbortRead with an unknown code");
   h->aborted = true;
   h->io_calls_at_abort = h->io->log().size();
   h->calls_at_abort = h->calls;
   if (h->abort_target != nullptr) longjmp(*h->abort_target, 1);
 }
-void Four(uint32_t, uint32_t, uint32_t, uint32_t, uintptr_t user, uintptr_t) {
-  ++Of(user)->calls;
+template <int kId>
+void Four(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uintptr_t user, uintptr_t) {
+  Note(user, {kId, a, b, c, d});
 }
-void Begin(uint32_t, uint32_t, uint32_t, uintptr_t user, uintptr_t) { ++Of(user)->calls; }
-void End(uint32_t, uint32_t, uintptr_t user, uintptr_t) { ++Of(user)->calls; }
+void Begin(uint32_t kind, uint32_t offset, uint32_t zero, uintptr_t user, uintptr_t) {
+  Note(user, {OW_BEGIN_REGION, kind, offset, zero});
+}
+void End(uint32_t kind, uint32_t end, uintptr_t user, uintptr_t) {
+  Note(user, {OW_END_REGION, kind, end});
+}
 
 template <typename Fn>
 void Install(FilterProc *proc, int id, Fn fn) {
@@ -110,7 +133,7 @@ enum class Outcome { kStopped, kEnded };
 // One document in one instance, set up as a host does.
 class Instance {
  public:
-  Instance(std::span<const uint8_t> document, const HostScript &script, uint32_t *line_breaks)
+  Instance(std::span<const uint8_t> document, const HostScript &script, RunLog *log)
       : io_(std::vector<uint8_t>(document.begin(), document.end())), script_(script) {
     if (script.Has(kRefuse64Bit)) io_.get_info_answer = 1;
     if (script.Has(kNoSeek64)) io_.RemoveSeek64();
@@ -127,23 +150,23 @@ class Instance {
       io_.io()->Read = &OverReportingRead;
     }
     host_.script = &script;
-    host_.line_breaks = line_breaks;
+    host_.log = log;
     host_.io = &io_;
     proc_ = Module().AllocProc();
     Module().LocalUp(io_.io(), &stream_, proc_);
     if (proc_ == nullptr || stream_ == nullptr) Broken("creation failed with memory to spare");
     Module().SetUser(reinterpret_cast<uintptr_t>(&host_), 0, proc_);
     Install(proc_, OW_EMIT_CHAR, &Char);
-    Install(proc_, OW_EMIT_SPECIAL_CHAR, &Counted);
-    Install(proc_, OW_EMIT_CHAR_HEIGHT, &Counted);
+    Install(proc_, OW_EMIT_SPECIAL_CHAR, &Value<OW_EMIT_SPECIAL_CHAR>);
+    Install(proc_, OW_EMIT_CHAR_HEIGHT, &Value<OW_EMIT_CHAR_HEIGHT>);
     Install(proc_, OW_EMIT_TAB_STOP, &TabStop);
     Install(proc_, OW_EMIT_BREAK, &Break);
     Install(proc_, OW_ABORT_READ, &Abort);
-    Install(proc_, OW_EMIT_FONT, &Counted);
-    Install(proc_, OW_EMIT_LINE_SPACING, &Four);
+    Install(proc_, OW_EMIT_FONT, &Value<OW_EMIT_FONT>);
+    Install(proc_, OW_EMIT_LINE_SPACING, &Four<OW_EMIT_LINE_SPACING>);
     Install(proc_, OW_BEGIN_REGION, &Begin);
     Install(proc_, OW_END_REGION, &End);
-    Install(proc_, OW_EMIT_PROPERTY, &Four);
+    Install(proc_, OW_EMIT_PROPERTY, &Four<OW_EMIT_PROPERTY>);
     Module().StreamSection(stream_, proc_);
   }
 
@@ -217,25 +240,14 @@ class Instance {
   BufferedStream *stream_ = nullptr;
 };
 
-}  // namespace
-}  // namespace owfuzz
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  owtest::Module();  // load before the first input, so its coverage counts
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  using namespace owfuzz;
-  std::span<const uint8_t> document;
-  const HostScript script = ParseScript({data, size}, &document);
+// Drives one document as the script says and returns what it reported.
+RunLog RunScript(std::span<const uint8_t> document, const HostScript &script) {
   if (script.buffer_option_set) {
     OwSetGlobalOption(OW_OPTION_READ_BUFFER_KB, &script.buffer_kb, sizeof script.buffer_kb);
   } else {
     OwClearGlobalOption(OW_OPTION_READ_BUFFER_KB);
   }
-
-  uint32_t line_breaks = 0;
+  RunLog log;
   // Every call that returns consumed a line or paragraph end, and the one
   // restore may go back over the document once.
   const size_t call_limit = 2 * (document.size() + 2);
@@ -244,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   bool saved = false;
   SaveData record{};
 
-  Instance first(document, script, &line_breaks);
+  Instance first(document, script, &log);
   first.Open();
   Instance *current = &first;
   std::optional<Instance> fresh;
@@ -262,7 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (restore_now) {
       restored = true;
       if (script.Has(kFreshInstance)) {
-        fresh.emplace(document, script, &line_breaks);
+        fresh.emplace(document, script, &log);
         fresh->Open();
         current = &*fresh;
       }
@@ -270,6 +282,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       continue;
     }
     if (outcome == Outcome::kEnded) break;
+  }
+  return log;
+}
+
+}  // namespace
+}  // namespace owfuzz
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  owtest::Module();  // load before the first input, so its coverage counts
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  using namespace owfuzz;
+  std::span<const uint8_t> document;
+  const HostScript script = ParseScript({data, size}, &document);
+  const RunLog log = RunScript(document, script);
+  // Where the host delivers the document faithfully, the read-buffer size
+  // and the way the host positions (64 or 32 bits) must not change a thing.
+  if (script.fail_call == 0 && !script.Has(kOverCount) &&
+      (script.buffer_option_set || (script.io_flags & (kRefuse64Bit | kNoSeek64 | kNoTell64)))) {
+    HostScript plain = script;
+    plain.buffer_option_set = false;
+    plain.io_flags &= static_cast<uint8_t>(~(kRefuse64Bit | kNoSeek64 | kNoTell64));
+    if (RunScript(document, plain).digest != log.digest) {
+      Broken("the output depends on the read buffer or the host's positioning");
+    }
   }
   return 0;
 }
