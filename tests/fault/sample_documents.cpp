@@ -56,6 +56,7 @@ const std::vector<Sample> &Samples() {
     std::erase_if(all, [&](const Sample &s) {
       return wanted.find("," + s.name + ",") == std::string::npos;
     });
+    if (all.empty()) ADD_FAILURE() << "OW_FAULT_SAMPLES=" << only << " names no sample";
     return all;
   }();
   return samples;
