@@ -1,7 +1,8 @@
 // Fuzzes the filter module through its exports, loaded with dlopen as a host
 // loads it. The input scripts the host (fuzz/host_script.h) and carries the
 // document. Besides the sanitizers' findings, a broken host-visible promise
-// ends the run with a message: a character outside 0..255 and 0xFFFF, a tab
+// ends the run with a message: a character that is not the document's byte
+// just before VwStreamTell's offset (or 0xFFFF after a cut literal), a tab
 // stop record that is not one, a return that no break asked for, reading on
 // after an AbortRead that returned, more calls than the document has bytes,
 // or output that changes with the read-buffer size or the host's positioning.
@@ -50,6 +51,8 @@ struct HostState {
   size_t calls = 0;      // routine calls
   jmp_buf *abort_target = nullptr;  // null: AbortRead returns
   const owtest::ScriptedIo *io = nullptr;
+  std::span<const uint8_t> document;
+  BufferedStream *stream = nullptr;
   size_t io_calls_at_abort = 0;
   size_t calls_at_abort = 0;
 };
@@ -65,9 +68,16 @@ template <int kId>
 void Value(uint32_t value, uintptr_t user, uintptr_t) {
   Note(user, {kId, value});
 }
+// A character comes from the document, and VwStreamTell stands just past it.
 void Char(uint32_t value, uintptr_t user, uintptr_t) {
-  Note(user, {OW_EMIT_CHAR, value});
-  if (value > 0xFF && value != 0xFFFF) Broken("EmitChar value out of range");
+  const HostState *h = Note(user, {OW_EMIT_CHAR, value});
+  if (value == 0xFFFF) return;  // a literal cut off by the end of the data
+  if (value > 0xFF) Broken("EmitChar value out of range");
+  uint32_t offset = 0;
+  Module().StreamTell(h->stream, &offset);
+  if (offset == 0 || offset > h->document.size() || h->document[offset - 1] != value) {
+    Broken("EmitChar of a byte that is not the one before VwStreamTell's offset");
+  }
 }
 void TabStop(const void *record, uintptr_t user, uintptr_t) {
   TabStopRecord r;
@@ -155,6 +165,8 @@ class Instance {
     proc_ = Module().AllocProc();
     Module().LocalUp(io_.io(), &stream_, proc_);
     if (proc_ == nullptr || stream_ == nullptr) Broken("creation failed with memory to spare");
+    host_.document = document;
+    host_.stream = stream_;
     Module().SetUser(reinterpret_cast<uintptr_t>(&host_), 0, proc_);
     Install(proc_, OW_EMIT_CHAR, &Char);
     Install(proc_, OW_EMIT_SPECIAL_CHAR, &Value<OW_EMIT_SPECIAL_CHAR>);
