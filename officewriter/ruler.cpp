@@ -25,14 +25,21 @@ uint16_t ParseRuler(BufferedStream *s, RulerReport report, FilterProc *proc) {
   DocState &d = proc->state;
   int stops = 0;
   uint32_t position = 1;  // 1-based index of the byte about to be read
+  // No routine is called while the ruler is read: the reader stays in
+  // registers until it is done.
+  ReaderCursor cursor = TakeCursor(s);
   while (stops < kMaxTabStops) {
-    const uint16_t byte = ReadByte(s);
-    if (byte == READ_END) return OW_ERR_END_OF_DATA;
+    const uint16_t byte = ReadByte(s, cursor);
+    if (byte == READ_END) {
+      PutCursor(s, cursor);
+      return OW_ERR_END_OF_DATA;
+    }
     if (position == 1) d.save.LineSpacing = LineSpacingOfCode(byte);
     if (byte == kRulerStop) d.TabColumns[stops++] = static_cast<uint8_t>(position - 1);
     ++position;
     if (byte == kRulerEnd) break;
   }
+  PutCursor(s, cursor);
   d.TabCount = static_cast<int16_t>(stops);
   if (report == RulerReport::kLineSpacing) EmitLineSpacing(proc, d.save.LineSpacing);
   return 0;
