@@ -10,11 +10,24 @@ source "$(dirname "$0")/bench-lib.sh"
 ow_bench_init "${1:-build/release}"
 kb=${2:-2}
 
-# instructions MODE FILE: what callgrind collected inside ow_bench_decode_*.
+profile=$(mktemp)
+trap 'rm -f "$profile"' EXIT
+
+# instructions MODE FILE: what callgrind collected inside ow_bench_decode_*;
+# the profile stays in $profile.
 instructions() {
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null --collect-atstart=no \
+  valgrind --tool=callgrind --callgrind-out-file="$profile" --collect-atstart=no \
     --toggle-collect='ow_bench_decode_*' "$BIN/ow_decode_once" "$1" "$2" "$kb" 2>&1 >/dev/null |
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+
+# routine_calls: calls of the do-nothing host routines in $profile.
+routine_calls() {
+  awk '/^c?fn=/ { id = $1; sub(/^c?fn=/, "", id); if (NF > 1) name[id] = $0 }
+       /^cfn=/ { callee = name[id] }
+       /^calls=/ && callee ~ /owbench::(\(anonymous namespace\)::)?Null/ {
+         split($1, c, "="); total += c[2] }
+       END { print total + 0 }' "$profile"
 }
 
 {
@@ -22,17 +35,21 @@ instructions() {
   echo
   echo "Instructions per input byte (callgrind), 1 MB documents, read buffer $kb KB"
   echo
-  echo "| document | module | limit loop | module / limit | host reads per buffer | heap allocations per document (instance, reader, buffer) |"
-  echo "|---|---:|---:|---:|---:|---:|"
+  echo "| document | module | limit loop | module / limit | routine calls per 100 bytes, module / limit | host reads per buffer | heap allocations per document (instance, reader, buffer) |"
+  echo "|---|---:|---:|---:|---:|---:|---:|"
   for kind in prose tabs attributes rulers; do
     doc=$(ow_doc "$kind" 1M)
     bytes=$(stat -c %s "$doc")
     module=$(instructions module "$doc")
+    module_calls=$(routine_calls)
     limit=$(instructions limit "$doc")
-    counts=$("$BIN/ow_decode_once" module "$doc" "$kb")
+    limit_calls=$(routine_calls)
+    counts=$("$BIN/ow_decode_once" counts "$doc" "$kb")
     value() { sed -n "s/^$1=//p" <<< "$counts"; }
     echo "| $kind | $(ow_div "$module" "$bytes") | $(ow_div "$limit" "$bytes") |" \
-         "$(ow_div "$module" "$limit") | $(ow_div "$(value host_reads)" "$(value buffers)") |" \
+         "$(ow_div "$module" "$limit") |" \
+         "$(ow_div "$((module_calls * 100))" "$bytes" 1) / $(ow_div "$((limit_calls * 100))" "$bytes" 1) |" \
+         "$(ow_div "$(value host_reads)" "$(value buffers)") |" \
          "$(value allocations_per_document) |"
   done
 } | tee "$RESULTS/callgrind.md"

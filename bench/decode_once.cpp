@@ -1,9 +1,10 @@
-// ow_decode_once module|limit FILE [BUFFER_KB]: decodes FILE, held in memory,
-// once through the module with do-nothing routines or once with the limit
-// loop, inside a function of its own so that callgrind can count exactly its
-// instructions (--toggle-collect=ow_bench_decode_*). The module run is then
-// repeated with the host's Read calls and the heap allocations counted;
-// the counts go to standard output as key=value lines.
+// ow_decode_once module|limit|counts FILE [BUFFER_KB]: decodes FILE, held in
+// memory, once through the module with do-nothing routines ("module") or
+// once with the limit loop ("limit"), inside a function of its own so that
+// callgrind can count exactly its instructions
+// (--toggle-collect=ow_bench_decode_*). "counts" decodes through the module
+// with the host's Read calls and the heap allocations counted, and writes
+// the counts to standard output as key=value lines.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -54,7 +55,7 @@ std::string ReadWholeFile(const char* path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The module run again with the host's Read calls and allocations counted.
+// A module run with the host's Read calls and the allocations counted.
 void ReportHostCalls(const owhost::EntryPoints& entry, const std::string& doc,
                      uint32_t buffer_size) {
   owhost::MemoryIo memory(doc.data(), doc.size());
@@ -75,8 +76,8 @@ void ReportHostCalls(const owhost::EntryPoints& entry, const std::string& doc,
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
-  if ((argc != 3 && argc != 4) || (mode != "module" && mode != "limit")) {
-    std::fprintf(stderr, "usage: ow_decode_once module|limit FILE [BUFFER_KB]\n");
+  if ((argc != 3 && argc != 4) || (mode != "module" && mode != "limit" && mode != "counts")) {
+    std::fprintf(stderr, "usage: ow_decode_once module|limit|counts FILE [BUFFER_KB]\n");
     return 2;
   }
   const uint32_t buffer_kb = argc == 4 ? static_cast<uint32_t>(std::atoi(argv[3])) : 2;
@@ -90,11 +91,12 @@ int main(int argc, char** argv) {
     }
     const owhost::Module module;
     owbench::SetReadBufferKb(buffer_kb);
-    if (ow_bench_decode_module(&module.entry(), io.io()) != 0) {
+    if (mode == "counts") {
+      ReportHostCalls(module.entry(), doc, buffer_kb << 10);
+    } else if (ow_bench_decode_module(&module.entry(), io.io()) != 0) {
       std::fprintf(stderr, "ow_decode_once: the document did not end with its block end\n");
       return 1;
     }
-    ReportHostCalls(module.entry(), doc, buffer_kb << 10);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ow_decode_once: %s\n", e.what());
     return 1;
