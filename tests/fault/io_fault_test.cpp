@@ -1,7 +1,9 @@
 // Failure of the k-th host I/O call, for every k until a run injects no
 // fault, over every sample document: once transient (only that call fails)
 // and once persistent (every call from it on fails), counting all calls or
-// calls of one kind, with AbortRead leaving by longjmp or returning.
+// calls of one kind, with AbortRead leaving by longjmp or returning, for a
+// host with 64-bit positioning and a 2 KB buffer and one with 32-bit calls
+// only and a 1 KB buffer.
 //
 // The host stops at every fifth break and resumes at once from the record it
 // just took (VwGetData, VwStreamTell, VwSetData, VwStreamSeek), so the faults
@@ -60,9 +62,18 @@ bool ReadOnce(Session &s, AbortMode abort, Outcome &out) {
   return true;
 }
 
-Outcome Decode(const Sample &sample, const Fault &fault) {
+// The host's side: read-buffer size, and whether it offers 64-bit calls.
+struct HostSetup {
+  uint32_t buffer_kb;
+  bool wide;
+};
+
+Outcome Decode(const Sample &sample, const HostSetup &host, const Fault &fault) {
+  OwSetGlobalOption(OW_OPTION_READ_BUFFER_KB, &host.buffer_kb, sizeof host.buffer_kb);
   Outcome out;
   Session s(sample.bytes);
+  OwClearGlobalOption(OW_OPTION_READ_BUFFER_KB);
+  if (!host.wide) s.io.get_info_answer = 1;
   size_t counted = 0;
   s.io.fail = [&](size_t, IoCall call) -> int32_t {
     if (fault.kind && call != *fault.kind) return 0;
@@ -111,10 +122,9 @@ TEST(IoFaults, EveryCallFailsInTurn) {
                                          IoCall::kTell,   IoCall::kGetInfo, IoCall::kSeek64,
                                          IoCall::kTell64};
   uint64_t points = 0;
-  for (uint32_t buffer_kb : {2u, 1u}) {
-    OwSetGlobalOption(OW_OPTION_READ_BUFFER_KB, &buffer_kb, sizeof buffer_kb);
+  for (const HostSetup host : {HostSetup{2, true}, HostSetup{1, false}}) {
     for (const Sample &sample : Samples()) {
-      const Outcome clean = Decode(sample, {});
+      const Outcome clean = Decode(sample, host, {});
       ASSERT_TRUE(clean.complete) << sample.name;
       for (const auto kind : kinds) {
         for (Form form : {Form::kTransient, Form::kPersistent}) {
@@ -123,10 +133,11 @@ TEST(IoFaults, EveryCallFailsInTurn) {
             if (form == Form::kTransient && abort == AbortMode::kReturns) continue;
             for (size_t k = 1;; ++k) {
               const Fault fault{kind, k, form, abort};
-              const Outcome run = Decode(sample, fault);
+              const Outcome run = Decode(sample, host, fault);
               if (run.injected == 0) break;
               ++points;
-              SCOPED_TRACE(sample.name + ", " + std::to_string(buffer_kb) + " KB buffer, " +
+              SCOPED_TRACE(sample.name + ", " + std::to_string(host.buffer_kb) + " KB buffer, " +
+                           (host.wide ? "64" : "32") + "-bit host, " +
                            Describe(fault));
               ASSERT_TRUE(run.complete || run.aborted) << "no end within the call limit";
               if (run.aborted) {
@@ -147,7 +158,6 @@ TEST(IoFaults, EveryCallFailsInTurn) {
       }
     }
   }
-  OwClearGlobalOption(OW_OPTION_READ_BUFFER_KB);
   ReportFigure("io_fault_points", "I/O fault points walked", points);
 }
 
