@@ -75,7 +75,12 @@ void Char(uint32_t value, uintptr_t user, uintptr_t) {
   if (value > 0xFF) Broken("EmitChar value out of range");
   uint32_t offset = 0;
   Module().StreamTell(h->stream, &offset);
-  if (offset == 0 || offset > h->document.size() || h->document[offset - 1] != value) {
+  // Past the end only the zeros of an over-reporting Read, through a literal.
+  const uint8_t byte = offset == 0                    ? 0xFF
+                       : offset <= h->document.size() ? h->document[offset - 1]
+                       : h->script->Has(kOverCount)   ? 0
+                                                      : 0xFF;
+  if (offset == 0 || byte != value) {
     Broken("EmitChar of a byte that is not the one before VwStreamTell's offset");
   }
 }
