@@ -4,8 +4,9 @@
 // ends the run with a message: a character that is not the document's byte
 // just before VwStreamTell's offset (or 0xFFFF after a cut literal), a tab
 // stop record that is not one, a return that no break asked for, reading on
-// after an AbortRead that returned, more calls than the document has bytes,
-// or output that changes with the read-buffer size or the host's positioning.
+// after an AbortRead that returned, more calls or host calls than linear in
+// the document's size, or output that changes with the read-buffer size or
+// the host's positioning.
 #include <setjmp.h>
 
 #include <cstdio>
@@ -215,6 +216,9 @@ class Instance {
     Module().StreamSeek(stream_, proc_);
   }
 
+  // Host calls the module made: routine calls and I/O calls.
+  size_t work() const { return host_.calls + io_.log().size(); }
+
   Outcome ReadOnce() {
     host_.ended = false;
     host_.aborted = false;
@@ -300,6 +304,11 @@ RunLog RunScript(std::span<const uint8_t> document, const HostScript &script) {
     }
     if (outcome == Outcome::kEnded) break;
   }
+  // Work linear in the document: per byte at most one tab stop of a ruler
+  // and, per call, the announcements with a full tab list; a few I/O calls
+  // per fill. A decoder that goes quadratic shows here long before -timeout.
+  const size_t work = first.work() + (fresh ? fresh->work() : 0);
+  if (work > 300 * (document.size() + 16) * 2) Broken("work beyond linear in the document");
   return log;
 }
 
