@@ -13,7 +13,9 @@ struct CountingIoCalls {
   static int32_t Seek(HostIo* io, uint16_t whence, uint32_t offset) {
     return Inner(io)->Seek(Inner(io), whence, offset);
   }
-  static int32_t Tell(HostIo* io, uint32_t* pos) { return Inner(io)->Tell(Inner(io), pos); }
+  static int32_t Tell(HostIo* io, uint32_t* pos) {
+    return Inner(io)->Tell(Inner(io), pos);
+  }
   static int32_t GetInfo(HostIo* io, uint32_t query, void* info) {
     return Inner(io)->GetInfo(Inner(io), query, info);
   }

@@ -43,7 +43,7 @@ extern "C" __attribute__((noinline)) uint16_t ow_bench_decode_module(
 }
 
 extern "C" __attribute__((noinline)) void ow_bench_decode_limit(HostIo* io,
-                                                               uint32_t buffer_size) {
+                                                                uint32_t buffer_size) {
   owbench::LimitDecode(io, buffer_size, {&owbench::NullCharacter, 0, 0});
 }
 
@@ -64,19 +64,21 @@ void ReportHostCalls(const owhost::EntryPoints& entry, const std::string& doc,
   owbench::ModuleDecode(entry, counting.io());
   const auto read = static_cast<uint64_t>(memory.position());
   const uint64_t buffers = (read + buffer_size - 1) / buffer_size;
-  std::printf("bytes=%zu\nbytes_read=%llu\nbuffers=%llu\nhost_reads=%llu\n"
-              "allocations_per_document=%llu\n",
-              doc.size(), static_cast<unsigned long long>(read),
-              static_cast<unsigned long long>(buffers),
-              static_cast<unsigned long long>(counting.reads()),
-              static_cast<unsigned long long>(heap_allocations));
+  std::printf(
+      "bytes=%zu\nbytes_read=%llu\nbuffers=%llu\nhost_reads=%llu\n"
+      "allocations_per_document=%llu\n",
+      doc.size(), static_cast<unsigned long long>(read),
+      static_cast<unsigned long long>(buffers),
+      static_cast<unsigned long long>(counting.reads()),
+      static_cast<unsigned long long>(heap_allocations));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
-  if ((argc != 3 && argc != 4) || (mode != "module" && mode != "limit" && mode != "counts")) {
+  if ((argc != 3 && argc != 4) ||
+      (mode != "module" && mode != "limit" && mode != "counts")) {
     std::fprintf(stderr, "usage: ow_decode_once module|limit|counts FILE [BUFFER_KB]\n");
     return 2;
   }
@@ -94,7 +96,8 @@ int main(int argc, char** argv) {
     if (mode == "counts") {
       ReportHostCalls(module.entry(), doc, buffer_kb << 10);
     } else if (ow_bench_decode_module(&module.entry(), io.io()) != 0) {
-      std::fprintf(stderr, "ow_decode_once: the document did not end with its block end\n");
+      std::fprintf(stderr,
+                   "ow_decode_once: the document did not end with its block end\n");
       return 1;
     }
   } catch (const std::exception& e) {

@@ -20,9 +20,13 @@ void RunLimitLoop(LimitReader* r, const CharacterOutput* out) {
   for (;;) {
     const uint16_t t = LimitReadByte(r);
     switch (t) {
-      case 0x20 ... 0x7E: out->emit(t, out->user1, out->user2); break;
-      case kLimitEnd: return;
-      default: break;
+      case 0x20 ... 0x7E:
+        out->emit(t, out->user1, out->user2);
+        break;
+      case kLimitEnd:
+        return;
+      default:
+        break;
     }
   }
 }

@@ -13,18 +13,24 @@
 namespace {
 
 bool ParseNumber(std::string_view text, uint64_t& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size();
 }
 
 bool ParseSize(std::string_view text, std::size_t& size) {
   std::size_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || value == 0) return false;
-  const std::string_view suffix(end, static_cast<std::size_t>(text.data() + text.size() - end));
-  if (suffix == "K") value <<= 10;
-  else if (suffix == "M") value <<= 20;
-  else if (!suffix.empty()) return false;
+  const std::string_view suffix(
+      end, static_cast<std::size_t>(text.data() + text.size() - end));
+  if (suffix == "K")
+    value <<= 10;
+  else if (suffix == "M")
+    value <<= 20;
+  else if (!suffix.empty())
+    return false;
   size = value;
   return true;
 }
@@ -33,8 +39,9 @@ bool ParseSize(std::string_view text, std::size_t& size) {
 
 int main(int argc, char** argv) {
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: ow_bench_document KIND SIZE OUT [SEED]\n"
-                         "  KIND: prose, tabs, attributes or rulers; SIZE: bytes, K or M\n");
+    std::fprintf(stderr,
+                 "usage: ow_bench_document KIND SIZE OUT [SEED]\n"
+                 "  KIND: prose, tabs, attributes or rulers; SIZE: bytes, K or M\n");
     return 2;
   }
   const auto kind = owbench::KindNamed(argv[1]);

@@ -26,16 +26,23 @@ Generic NullRoutineFor(int id) {
     case OW_EMIT_SPECIAL_CHAR:
     case OW_EMIT_CHAR_HEIGHT:
     case OW_EMIT_FONT:
-    case OW_ABORT_READ: return AsGeneric(&NullCharacter);
+    case OW_ABORT_READ:
+      return AsGeneric(&NullCharacter);
     case OW_EMIT_TAB_STOP:
-    case OW_TAB_STOP_ALIAS: return AsGeneric(&NullTabStop);
-    case OW_EMIT_BREAK: return AsGeneric(&NullBreak);
+    case OW_TAB_STOP_ALIAS:
+      return AsGeneric(&NullTabStop);
+    case OW_EMIT_BREAK:
+      return AsGeneric(&NullBreak);
     case OW_EMIT_SECTION_KIND:
-    case OW_BEGIN_REGION: return AsGeneric(&NullThreeValues);
-    case OW_END_REGION: return AsGeneric(&NullTwoValues);
+    case OW_BEGIN_REGION:
+      return AsGeneric(&NullThreeValues);
+    case OW_END_REGION:
+      return AsGeneric(&NullTwoValues);
     case OW_EMIT_LINE_SPACING:
-    case OW_EMIT_PROPERTY: return AsGeneric(&NullFourValues);
-    default: return AsGeneric(&NullArgumentFree);
+    case OW_EMIT_PROPERTY:
+      return AsGeneric(&NullFourValues);
+    default:
+      return AsGeneric(&NullArgumentFree);
   }
 }
 

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   int arg = 1;
   if (argc == 4 && std::string_view(argv[1]) == "--buffer-kb") {
     const std::string_view text(argv[2]);
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), buffer_kb);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), buffer_kb);
     if (error != std::errc() || end != text.data() + text.size() || buffer_kb == 0) {
       std::fprintf(stderr, "ow_text_baseline: bad buffer size '%s'\n", argv[2]);
       return 2;

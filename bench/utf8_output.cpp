@@ -10,8 +10,10 @@ bool FlushUtf8(Utf8Output& out) {
   std::size_t done = 0;
   while (done < out.used && !out.failed) {
     const ssize_t n = write(out.fd, out.bytes + done, out.used - done);
-    if (n > 0) done += static_cast<std::size_t>(n);
-    else if (n < 0 && errno != EINTR) out.failed = true;
+    if (n > 0)
+      done += static_cast<std::size_t>(n);
+    else if (n < 0 && errno != EINTR)
+      out.failed = true;
   }
   out.used = 0;
   return !out.failed;
