@@ -1,14 +1,14 @@
 // Module decode throughput through the exported entry points against the
 // limit loop over the same bytes and the same host I/O object, for every
-// document kind, two sizes and three read-buffer sizes. Each decode
-// benchmark runs right after its limit benchmark and reports the ratio of
-// the two throughputs as the counter vs_limit.
+// document kind, two sizes and three read-buffer sizes. The limit
+// benchmarks report the limit's own throughput. Each decode benchmark also
+// runs the limit once between any two of its timed decodes, outside its
+// timing, and reports the limit's time over the module's as vs_limit: taken
+// in alternation, the ratio holds steady while the machine's load drifts.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <map>
 #include <string>
-#include <tuple>
 
 #include "documents.h"
 #include "limit_loop.h"
@@ -28,53 +28,48 @@ struct Case {
   owwrite::DocumentKind kind;
   std::size_t size;
   uint32_t buffer_kb;
-  auto Key() const { return std::tuple(kind, size, buffer_kb); }
 };
-
-// Bytes per second of the limit loop, by case, for the decode benchmark
-// that follows it.
-std::map<std::tuple<owwrite::DocumentKind, std::size_t, uint32_t>, double>& LimitRates() {
-  static std::map<std::tuple<owwrite::DocumentKind, std::size_t, uint32_t>, double> rates;
-  return rates;
-}
 
 const owhost::Module& LoadedModule() {
   static const owhost::Module module;
   return module;
 }
 
-// Runs body once per iteration over the case's document; returns the
-// throughput in bytes per second over all iterations.
+// Seconds that body takes over a fresh memory I/O object on doc.
 template <typename Body>
-double Measure(benchmark::State& state, const Case& c, Body body) {
-  const std::string& doc = CachedDocument(c.kind, c.size);
+double Timed(const std::string& doc, Body body) {
+  owhost::MemoryIo io(doc.data(), doc.size());
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    owhost::MemoryIo io(doc.data(), doc.size());
-    body(io.io());
-  }
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  const auto bytes = static_cast<int64_t>(doc.size()) * state.iterations();
-  state.SetBytesProcessed(bytes);
-  return static_cast<double>(bytes) / elapsed.count();
+  body(io.io());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void LimitOnce(const Case& c, HostIo* io) {
+  LimitDecode(io, c.buffer_kb << 10, {&NullCharacter, 0, 0});
 }
 
 void BenchLimit(benchmark::State& state, Case c) {
-  const CharacterOutput out{&NullCharacter, 0, 0};
-  const uint32_t buffer = c.buffer_kb << 10;
-  LimitRates()[c.Key()] =
-      Measure(state, c, [&](HostIo* io) { LimitDecode(io, buffer, out); });
+  const std::string& doc = CachedDocument(c.kind, c.size);
+  for (auto _ : state) Timed(doc, [&](HostIo* io) { LimitOnce(c, io); });
+  state.SetBytesProcessed(static_cast<int64_t>(doc.size()) * state.iterations());
 }
 
 void BenchDecode(benchmark::State& state, Case c) {
   const owhost::EntryPoints& entry = LoadedModule().entry();
+  const std::string& doc = CachedDocument(c.kind, c.size);
   SetReadBufferKb(c.buffer_kb);
   uint16_t result = 0;
-  const double rate =
-      Measure(state, c, [&](HostIo* io) { result = ModuleDecode(entry, io); });
+  double module_seconds = 0;
+  double limit_seconds = 0;
+  for (auto _ : state) {
+    module_seconds += Timed(doc, [&](HostIo* io) { result = ModuleDecode(entry, io); });
+    state.PauseTiming();
+    limit_seconds += Timed(doc, [&](HostIo* io) { LimitOnce(c, io); });
+    state.ResumeTiming();
+  }
   if (result != 0) state.SkipWithError("the document did not end with its block end");
-  const auto limit = LimitRates().find(c.Key());
-  if (limit != LimitRates().end()) state.counters["vs_limit"] = rate / limit->second;
+  state.SetBytesProcessed(static_cast<int64_t>(doc.size()) * state.iterations());
+  state.counters["vs_limit"] = limit_seconds / module_seconds;
 }
 
 std::string CaseName(std::string_view kind, std::size_t mb, uint32_t kb) {
