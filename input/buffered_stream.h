@@ -54,6 +54,14 @@ struct ReaderCursor {
 
 inline ReaderCursor TakeCursor(const BufferedStream *s) { return {s->Count, s->Next}; }
 
+// The cursor where Next may be behind: a loop that stores only Count before
+// its routine calls, left from inside one by longjmp. Between operations
+// Next = Buffer + Filled - Count wherever a byte is buffered, and with no
+// byte buffered the next ReadByte fills.
+inline ReaderCursor CursorFromCount(const BufferedStream *s) {
+  return {s->Count, s->Buffer + (static_cast<int64_t>(s->Filled) - s->Count)};
+}
+
 inline void PutCount(BufferedStream *s, ReaderCursor c) { s->Count = c.count; }
 
 inline void PutCursor(BufferedStream *s, ReaderCursor c) {

@@ -53,8 +53,10 @@ class Decoder {
     AnnounceState();
     // The reader's Count and Next stay in registers. Count goes back to the
     // record before every EmitChar, which may ask VwStreamTell; both go back
-    // before any other token is handled, and come up again after it.
-    ReaderCursor cursor = TakeCursor(s_);
+    // before any other token is handled, and come up again after it. A host
+    // may have left the last call from inside EmitChar, so Next is taken
+    // from Count here.
+    ReaderCursor cursor = CursorFromCount(s_);
     for (;;) {
       const uint16_t t = ReadByte(s_, cursor);
       if (IsCharacter(t)) [[likely]] {
