@@ -55,7 +55,8 @@ TEST(ReaderInRoutines, CallLeftFromEmitCharGoesOnWhereItWasLeft) {
   ASSERT_EQ(s.Open(), 0);
   Leaving state;
   leaving = &state;
-  Module().SetSoRtn(OW_EMIT_CHAR, reinterpret_cast<void (*)(void)>(&LeaveNowAndThen), s.proc);
+  Module().SetSoRtn(OW_EMIT_CHAR, reinterpret_cast<void (*)(void)>(&LeaveNowAndThen),
+                    s.proc);
   int calls = 0;
   for (bool done = false; !done && calls < 100;) {
     ++calls;
