@@ -1,11 +1,9 @@
 #include "html_renderer.h"
 
 #include <cstdint>
-#include <string>
-#include <string_view>
+#include <utility>
 
 #include "owfilter/host_routines.h"
-#include "reading_order.h"
 
 namespace owrender {
 namespace {
@@ -16,48 +14,25 @@ constexpr std::string_view kPageStyle =
     ".ow-header{border-bottom:1px solid #999;padding-bottom:.5em;margin-bottom:1em}\n"
     ".ow-footer{border-top:1px solid #999;padding-top:.5em;margin-top:1em}\n";
 
-std::string Escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
+std::string_view EscapeOf(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    default:
+      return {};
   }
-  return out;
 }
-
-// value / divisor with at most two decimals, trailing zeros removed.
-std::string Decimal(uint32_t value, uint32_t divisor) {
-  const uint64_t hundredths = (uint64_t{value} * 100 + divisor / 2) / divisor;
-  std::string text = std::to_string(hundredths / 100);
-  if (const uint64_t fraction = hundredths % 100; fraction != 0) {
-    text += '.';
-    text += static_cast<char>('0' + fraction / 10);
-    if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
-  }
-  return text;
-}
-
-std::string Points(uint32_t half_points) { return Decimal(half_points, 2) + "pt"; }
 
 uint32_t Columns(uint32_t twips) { return twips / OW_TWIPS_PER_COLUMN; }
 
-std::size_t CodePoints(std::string_view utf8) {
-  std::size_t count = 0;
+uint32_t CodePoints(std::string_view utf8) {
+  uint32_t count = 0;
   for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
 }
@@ -70,112 +45,188 @@ uint32_t TabTarget(const ParagraphFormat& format, uint32_t column) {
   return column + 1;
 }
 
-std::string ParagraphStyle(const ParagraphFormat& format) {
-  std::string style =
-      "margin:0;white-space:pre-wrap;line-height:" + Decimal(format.line_spacing, 20) +
-      "pt";
-  if (format.alignment == Alignment::kCentre) style += ";text-align:center";
-  if (format.indent > 0) {
-    const std::string columns = std::to_string(Columns(format.indent));
-    style += ";padding-left:" + columns + "ch;text-indent:-" + columns + "ch";
-  }
-  return style;
-}
-
 }  // namespace
 
-void HtmlRenderer::Write(const Document& document) {
+void HtmlRenderer::Take(AssembledParagraph& paragraph) {
+  if (paragraph.block != Block::kBody && !options_.header_footer) return;
+  if (!initial_style_known()) {
+    waiting_.push_back(std::move(paragraph));
+    return;
+  }
+  WriteWaiting();
+  Place(paragraph);
+}
+
+void HtmlRenderer::End() {
+  WriteWaiting();
+  Enter(Element::kBody);
+  out_.Append("</section>\n");
+  if (!footer_.empty()) {
+    out_.Append("<footer class=\"ow-footer\">\n");
+    for (const AssembledParagraph& paragraph : footer_) WriteParagraph(paragraph);
+    out_.Append("</footer>\n");
+  }
+  out_.Append("</article>\n");
+  if (!options_.html_fragment) out_.Append("</body>\n</html>\n");
+  out_.Finish();
+}
+
+void HtmlRenderer::Place(AssembledParagraph& paragraph) {
+  if (paragraph.block == Block::kFooter) {
+    footer_.push_back(std::move(paragraph));
+    return;
+  }
+  Enter(paragraph.block == Block::kHeader ? Element::kHeader : Element::kBody);
+  WriteParagraph(paragraph);
+}
+
+void HtmlRenderer::WriteWaiting() {
+  for (AssembledParagraph& paragraph : waiting_) Place(paragraph);
+  waiting_.clear();
+}
+
+// The header comes first in the document and on the page; the body follows.
+void HtmlRenderer::Enter(Element element) {
+  StartDocument();
+  if (open_ == element) return;
+  if (open_ == Element::kHeader) out_.Append("</header>\n");
+  out_.Append(element == Element::kHeader ? "<header class=\"ow-header\">\n"
+                                          : "<section class=\"ow-body\">\n");
+  open_ = element;
+}
+
+void HtmlRenderer::StartDocument() {
+  if (started_) return;
+  started_ = true;
   if (!options_.html_fragment) {
-    out_ << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-         << "<title>" << Escape(options_.title) << "</title>\n"
-         << "<style>\n"
-         << kPageStyle << "</style>\n</head>\n<body>\n";
+    out_.Append(
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<title>");
+    WriteEscaped(options_.title);
+    out_.Append("</title>\n<style>\n");
+    out_.Append(kPageStyle);
+    out_.Append("</style>\n</head>\n<body>\n");
   }
-  WriteDocumentElement(document);
-  if (!options_.html_fragment) out_ << "</body>\n</html>\n";
-  out_.flush();
+  out_.Append(
+      "<article class=\"ow-document\" style=\"font-family:'Courier "
+      "New',Courier,monospace");
+  if (initial_char_height() > 0) {
+    out_.Append(";font-size:");
+    WriteDecimal(initial_char_height(), 2);
+    out_.Append("pt");
+  }
+  out_.Append("\">\n");
 }
 
-void HtmlRenderer::WriteDocumentElement(const Document& document) {
-  out_ << "<article class=\"ow-document\" style=\"font-family:'Courier "
-          "New',Courier,monospace";
-  if (document.initial_char_height > 0) {
-    out_ << ";font-size:" << Points(document.initial_char_height);
-  }
-  out_ << "\">\n";
-  for (const NamedRegion& region : ReadingOrder(document)) {
-    if (!region.is_body && (!options_.header_footer || region.paragraphs.empty())) {
-      continue;
-    }
-    const std::string_view element = region.is_body ? "section" : region.name;
-    out_ << '<' << element << " class=\"ow-" << region.name << "\">\n";
-    for (const Paragraph& paragraph : region.paragraphs) {
-      WriteParagraph(paragraph, document);
-    }
-    out_ << "</" << element << ">\n";
-  }
-  out_ << "</article>\n";
-}
-
-void HtmlRenderer::WriteParagraph(const Paragraph& paragraph, const Document& document) {
+void HtmlRenderer::WriteParagraph(const AssembledParagraph& paragraph) {
   const ParagraphFormat& format = paragraph.format;
-  out_ << "<p style=\"" << ParagraphStyle(format) << '"';
+  out_.Append("<p style=\"margin:0;white-space:pre-wrap;line-height:");
+  WriteDecimal(format.line_spacing, 20);
+  out_.Append("pt");
+  if (format.alignment == Alignment::kCentre) out_.Append(";text-align:center");
+  if (format.indent > 0) {
+    out_.Append(";padding-left:");
+    out_.AppendNumber(Columns(format.indent));
+    out_.Append("ch;text-indent:-");
+    out_.AppendNumber(Columns(format.indent));
+    out_.Append("ch");
+  }
+  out_.Append('"');
   if (!format.tab_stops.empty()) {
-    out_ << " data-tab-stops=\"";
+    out_.Append(" data-tab-stops=\"");
     for (std::size_t i = 0; i < format.tab_stops.size(); ++i) {
-      out_ << (i == 0 ? "" : " ") << format.tab_stops[i];
+      if (i > 0) out_.Append(' ');
+      out_.AppendNumber(format.tab_stops[i]);
     }
-    out_ << '"';
+    out_.Append('"');
   }
-  out_ << '>';
+  out_.Append('>');
   uint32_t column = 0;
-  for (const Inline& item : paragraph.content) {
-    switch (item.kind) {
-      case Inline::Kind::kText:
-        WriteRun(item, document);
-        column += static_cast<uint32_t>(CodePoints(item.text));
-        break;
-      case Inline::Kind::kTab: {
-        const uint32_t target = TabTarget(format, column);
-        out_ << "<span class=\"ow-tab\" style=\"display:inline-block;width:"
-             << target - column << "ch\"></span>";
-        column = target;
-        break;
-      }
-      case Inline::Kind::kLineBreak:
-        out_ << "<br>";
-        column = Columns(format.indent);
-        break;
-    }
-  }
+  paragraph.content.ForEachPiece(
+      [&](const ParagraphContent::Piece& piece, std::string_view text) {
+        switch (piece.kind) {
+          case Inline::Kind::kText:
+            WriteRun(piece.style, text);
+            column += CodePoints(text);
+            break;
+          case Inline::Kind::kTab: {
+            const uint32_t target = TabTarget(format, column);
+            out_.Append("<span class=\"ow-tab\" style=\"display:inline-block;width:");
+            out_.AppendNumber(target - column);
+            out_.Append("ch\"></span>");
+            column = target;
+            break;
+          }
+          case Inline::Kind::kLineBreak:
+            out_.Append("<br>");
+            column = Columns(format.indent);
+            break;
+        }
+      });
   // An empty paragraph still takes a line.
-  if (paragraph.content.empty() ||
-      paragraph.content.back().kind == Inline::Kind::kLineBreak) {
-    out_ << "<br>";
+  if (paragraph.content.empty() || paragraph.content.EndsWithLineBreak()) {
+    out_.Append("<br>");
   }
-  out_ << "</p>\n";
+  out_.Append("</p>\n");
 }
 
-void HtmlRenderer::WriteRun(const Inline& run, const Document& document) {
-  const bool other_font = run.style.font != document.initial_font;
-  const bool other_height = run.style.char_height != document.initial_char_height;
+void HtmlRenderer::WriteRun(const RunStyle& style, std::string_view text) {
+  const bool other_font = style.font != initial_font();
+  const bool other_height = style.char_height != initial_char_height();
   if (other_font || other_height) {
-    out_ << "<span";
-    if (other_font) out_ << " data-font=\"" << run.style.font << '"';
-    if (other_height && run.style.char_height > 0) {
-      out_ << " style=\"font-size:" << Points(run.style.char_height) << '"';
+    out_.Append("<span");
+    if (other_font) {
+      out_.Append(" data-font=\"");
+      out_.AppendNumber(style.font);
+      out_.Append('"');
     }
-    out_ << '>';
+    if (other_height && style.char_height > 0) {
+      out_.Append(" style=\"font-size:");
+      WriteDecimal(style.char_height, 2);
+      out_.Append("pt\"");
+    }
+    out_.Append('>');
   }
   for (std::size_t i = 0; i < kAttributes.size(); ++i) {
-    if (run.style.attributes & (1u << i)) out_ << '<' << kAttributes[i].html_tag << '>';
+    if (style.attributes & (1u << i)) {
+      out_.Append('<');
+      out_.Append(kAttributes[i].html_tag);
+      out_.Append('>');
+    }
   }
-  out_ << Escape(run.text);
+  WriteEscaped(text);
   for (std::size_t i = kAttributes.size(); i-- > 0;) {
-    if (run.style.attributes & (1u << i)) out_ << "</" << kAttributes[i].html_tag << '>';
+    if (style.attributes & (1u << i)) {
+      out_.Append("</");
+      out_.Append(kAttributes[i].html_tag);
+      out_.Append('>');
+    }
   }
-  if (other_font || other_height) out_ << "</span>";
+  if (other_font || other_height) out_.Append("</span>");
+}
+
+void HtmlRenderer::WriteEscaped(std::string_view text) {
+  std::size_t plain = 0;  // start of the bytes not yet written
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::string_view escape = EscapeOf(text[i]);
+    if (escape.empty()) continue;
+    out_.Append(text.substr(plain, i - plain));
+    out_.Append(escape);
+    plain = i + 1;
+  }
+  out_.Append(text.substr(plain));
+}
+
+// value / divisor with at most two decimals, trailing zeros removed.
+void HtmlRenderer::WriteDecimal(uint32_t value, uint32_t divisor) {
+  const uint64_t hundredths = (uint64_t{value} * 100 + divisor / 2) / divisor;
+  out_.AppendNumber(hundredths / 100);
+  if (const uint64_t fraction = hundredths % 100; fraction != 0) {
+    out_.Append('.');
+    out_.Append(static_cast<char>('0' + fraction / 10));
+    if (fraction % 10 != 0) out_.Append(static_cast<char>('0' + fraction % 10));
+  }
 }
 
 }  // namespace owrender

@@ -13,28 +13,48 @@
 //  - character attributes become the elements of the attribute table; a
 //    font or height other than the document's first one becomes a <span>
 //    with data-font and font-size.
+//
+// Paragraphs are written as they close, once the document's first font and
+// character height are known (the module reports both before any text); the
+// footer, which the document holds before the body, is kept until the end.
 #ifndef OWRENDER_HTML_RENDERER_H
 #define OWRENDER_HTML_RENDERER_H
 
 #include <ostream>
+#include <string_view>
+#include <vector>
 
-#include "document_builder.h"
+#include "output_buffer.h"
+#include "paragraph_assembler.h"
 
 namespace owrender {
 
-class HtmlRenderer final : public DocumentBuilder {
+class HtmlRenderer final : public ParagraphAssembler {
  public:
   HtmlRenderer(const RenderOptions& options, std::ostream& out)
-      : DocumentBuilder(options.encoding), options_(options), out_(out) {}
+      : ParagraphAssembler(options.encoding), options_(options), out_(out) {}
 
  private:
-  void Write(const Document& document) override;
-  void WriteDocumentElement(const Document& document);
-  void WriteParagraph(const Paragraph& paragraph, const Document& document);
-  void WriteRun(const Inline& run, const Document& document);
+  enum class Element { kNone, kHeader, kBody };
+
+  void Take(AssembledParagraph& paragraph) override;
+  void End() override;
+  void Place(AssembledParagraph& paragraph);
+  void WriteWaiting();
+  void Enter(Element element);
+  void StartDocument();
+  void WriteParagraph(const AssembledParagraph& paragraph);
+  void WriteRun(const RunStyle& style, std::string_view text);
+  void WriteEscaped(std::string_view text);
+  void WriteDecimal(uint32_t value, uint32_t divisor);
 
   RenderOptions options_;
-  std::ostream& out_;
+  OutputBuffer out_;
+  bool started_ = false;  // the page head and the document element are written
+  Element open_ = Element::kNone;
+  // Closed before the first font and height were known, in document order.
+  std::vector<AssembledParagraph> waiting_;
+  std::vector<AssembledParagraph> footer_;
 };
 
 }  // namespace owrender

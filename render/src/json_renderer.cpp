@@ -55,7 +55,41 @@ std::set<uint32_t> FontsUsed(const Document& document, bool header_footer) {
   return fonts;
 }
 
+Paragraph ModelOf(const AssembledParagraph& assembled) {
+  Paragraph paragraph{assembled.format, {}};
+  assembled.content.ForEachPiece([&paragraph](const ParagraphContent::Piece& piece,
+                                              std::string_view text) {
+    paragraph.content.push_back(piece.kind == Inline::Kind::kText
+                                    ? Inline{piece.kind, std::string(text), piece.style}
+                                    : Inline{piece.kind, {}, {}});
+  });
+  return paragraph;
+}
+
+Region& RegionOf(Document& document, Block block) {
+  switch (block) {
+    case Block::kFooter:
+      return document.footer;
+    case Block::kBody:
+      return document.body;
+    case Block::kHeader:
+      break;
+  }
+  return document.header;
+}
+
 }  // namespace
+
+void JsonRenderer::Take(AssembledParagraph& paragraph) {
+  RegionOf(document_, paragraph.block).push_back(ModelOf(paragraph));
+}
+
+void JsonRenderer::End() {
+  document_.initial_font = initial_font();
+  document_.initial_char_height = initial_char_height();
+  document_.complete = complete();
+  Write(document_);
+}
 
 void JsonRenderer::Write(const Document& document) {
   out_ << "{\n  \"model\": \"owconvert-document\",\n  \"version\": " << kModelVersion

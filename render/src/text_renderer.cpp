@@ -1,40 +1,58 @@
 #include "text_renderer.h"
 
-#include "reading_order.h"
+#include <utility>
 
 namespace owrender {
-namespace {
 
-void WriteParagraphs(const Region& paragraphs, std::ostream& out) {
-  for (const Paragraph& paragraph : paragraphs) {
-    for (const Inline& item : paragraph.content) {
-      switch (item.kind) {
-        case Inline::Kind::kText:
-          out << item.text;
-          break;
-        case Inline::Kind::kTab:
-          out << '\t';
-          break;
-        case Inline::Kind::kLineBreak:
-          out << '\n';
-          break;
-      }
-    }
-    out << '\n';
+void TextRenderer::Take(AssembledParagraph& paragraph) {
+  switch (paragraph.block) {
+    case Block::kHeader:
+      if (!header_footer_) return;
+      if (!header_started_) out_.Append("=== header ===\n");
+      header_started_ = true;
+      Write(paragraph.content);
+      return;
+    case Block::kFooter:
+      if (header_footer_) footer_.push_back(std::move(paragraph.content));
+      return;
+    case Block::kBody:
+      StartBody();
+      Write(paragraph.content);
+      return;
   }
 }
 
-}  // namespace
+// The blocks are labelled when the header or the footer holds text; both
+// are known when the body begins, since the document holds them before it.
+void TextRenderer::StartBody() {
+  if (body_started_) return;
+  body_started_ = true;
+  if (header_started_ || !footer_.empty()) out_.Append("=== body ===\n");
+}
 
-void TextRenderer::Write(const Document& document) {
-  const bool labelled =
-      header_footer_ && !(document.header.empty() && document.footer.empty());
-  for (const NamedRegion& region : ReadingOrder(document)) {
-    if (!region.is_body && (!header_footer_ || region.paragraphs.empty())) continue;
-    if (labelled) out_ << "=== " << region.name << " ===\n";
-    WriteParagraphs(region.paragraphs, out_);
-  }
-  out_.flush();
+void TextRenderer::End() {
+  StartBody();
+  if (!footer_.empty()) out_.Append("=== footer ===\n");
+  for (const ParagraphContent& content : footer_) Write(content);
+  out_.Finish();
+}
+
+void TextRenderer::Write(const ParagraphContent& content) {
+  content.ForEachPiece(
+      [this](const ParagraphContent::Piece& piece, std::string_view text) {
+        switch (piece.kind) {
+          case Inline::Kind::kText:
+            out_.Append(text);
+            break;
+          case Inline::Kind::kTab:
+            out_.Append('\t');
+            break;
+          case Inline::Kind::kLineBreak:
+            out_.Append('\n');
+            break;
+        }
+      });
+  out_.Append('\n');
 }
 
 }  // namespace owrender

@@ -1,0 +1,33 @@
+#include "output_buffer.h"
+
+#include <charconv>
+
+namespace owrender {
+
+void OutputBuffer::AppendNumber(uint64_t value) {
+  char digits[20];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  Append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+void OutputBuffer::AppendLarge(std::string_view text) {
+  WriteOut();
+  if (text.size() >= kCapacity) {
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return;
+  }
+  std::memcpy(bytes_.get(), text.data(), text.size());
+  used_ = text.size();
+}
+
+void OutputBuffer::WriteOut() {
+  if (used_ > 0) out_.write(bytes_.get(), static_cast<std::streamsize>(used_));
+  used_ = 0;
+}
+
+void OutputBuffer::Finish() {
+  WriteOut();
+  out_.flush();
+}
+
+}  // namespace owrender

@@ -1,0 +1,102 @@
+// Turns the routine calls of one document into paragraphs and hands each
+// one to the renderer as soon as it has closed, with the block it belongs
+// to. Only the open paragraph and the formatting in force are kept.
+#ifndef OWRENDER_PARAGRAPH_ASSEMBLER_H
+#define OWRENDER_PARAGRAPH_ASSEMBLER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "owrender/document.h"
+#include "owrender/renderer.h"
+#include "paragraph_content.h"
+#include "utf8_table.h"
+
+namespace owrender {
+
+// The document's blocks in the order the module reports them: the header
+// before its first BeginRegion, the footer inside the region, the body after
+// EndRegion.
+enum class Block { kHeader, kFooter, kBody };
+
+struct AssembledParagraph {
+  Block block = Block::kHeader;
+  ParagraphFormat format;
+  ParagraphContent content;
+};
+
+class ParagraphAssembler : public Renderer {
+ public:
+  explicit ParagraphAssembler(Encoding encoding);
+
+  // The common case, a character that continues the open run, is a leaf
+  // that touches no register worth saving; all else goes to OnOtherChar.
+  void OnChar(uint32_t code) final {
+    if (run_open_ && code < utf8_.size() && open_.content.HasRoom()) [[likely]] {
+      open_.content.AppendInPlace(utf8_[code]);
+      return;
+    }
+    OnOtherChar(code);
+  }
+  void OnSpecialChar(uint32_t code) final;
+  void OnCharHeight(uint32_t height) final;
+  void OnTabStop(const TabStopRecord& stop) final;
+  uint16_t OnBreak(uint32_t kind, uint32_t zero) final;
+  void OnFont(uint32_t index) final;
+  void OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t, uint32_t) final;
+  void OnBeginRegion(uint32_t kind, uint32_t offset, uint32_t zero) final;
+  void OnEndRegion(uint32_t kind, uint32_t end) final;
+  void OnProperty(uint32_t code, uint32_t value, uint32_t, uint32_t) final;
+
+  void Finish() final;
+
+ protected:
+  // A paragraph has closed. The renderer may move its content away.
+  virtual void Take(AssembledParagraph& paragraph) = 0;
+  // Every paragraph has been taken.
+  virtual void End() = 0;
+
+  // The first font and character height reported (0 before any).
+  uint32_t initial_font() const { return initial_font_; }
+  uint32_t initial_char_height() const { return initial_char_height_; }
+  // Both have been reported, so they no longer change.
+  bool initial_style_known() const { return font_seen_ && height_seen_; }
+  // The end of the document was reported.
+  bool complete() const { return complete_; }
+
+ private:
+  // A line or paragraph end is known only by the call after its break: a
+  // soft line end follows it; anything else makes it a paragraph end.
+  void SettleBreak();
+  void CloseParagraph(const ParagraphFormat& format);
+  void CloseOpenParagraph();
+  void EnterBlock(Block block);
+  void OnOtherChar(uint32_t code);
+  void AppendCharacter(const Utf8Sequence& sequence);
+  void CaptureFormat(ParagraphFormat& format) const;
+
+  const Utf8Table& utf8_;
+  AssembledParagraph open_;
+  // The content's last piece is a run in style_ and no break is pending.
+  bool run_open_ = false;
+  bool break_pending_ = false;
+  ParagraphFormat format_at_break_;
+  uint32_t paragraph_indent_ = 0;  // last non-zero indent at a break of open_
+
+  RunStyle style_;
+  bool font_seen_ = false;
+  bool height_seen_ = false;
+  uint32_t initial_font_ = 0;
+  uint32_t initial_char_height_ = 0;
+  bool complete_ = false;
+  Alignment alignment_ = Alignment::kLeft;
+  uint32_t indent_ = 0;
+  uint32_t line_spacing_ = 240;
+  std::vector<uint32_t> tab_stops_;
+  std::vector<uint32_t> incoming_tab_stops_;
+  bool collecting_tab_stops_ = false;
+};
+
+}  // namespace owrender
+
+#endif  // OWRENDER_PARAGRAPH_ASSEMBLER_H
