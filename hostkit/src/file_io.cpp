@@ -11,7 +11,7 @@
 namespace owhost {
 
 struct FileIoCalls {
-  static int Descriptor(HostIo* io) { return SelfFromIo<FileIo>(io)->fd_; }
+  static FileIo& Self(HostIo* io) { return *SelfFromIo<FileIo>(io); }
 
   static int ToSeekWhence(uint16_t whence) {
     switch (whence) {
@@ -29,26 +29,32 @@ struct FileIoCalls {
   // Reads until `size` bytes arrived or the file ended; a short count is
   // the end of the file, not an error.
   static int32_t Read(HostIo* io, uint8_t* buf, uint32_t size, uint32_t* count) noexcept {
-    const int fd = Descriptor(io);
+    FileIo& self = Self(io);
     uint32_t got = 0;
+    int32_t result = 0;
     while (got < size) {
-      const ssize_t n = ::read(fd, buf + got, size - got);
+      const ssize_t n = ::read(self.fd_, buf + got, size - got);
       if (n < 0) {
         if (errno == EINTR) continue;
-        *count = 0;
-        return -1;
+        result = -1;
+        break;
       }
       if (n == 0) break;
       got += static_cast<uint32_t>(n);
     }
-    *count = got;
-    return 0;
+    if (self.position_ >= 0) self.position_ += got;  // the descriptor moved as far
+    *count = result == 0 ? got : 0;
+    return result;
   }
 
   static int32_t SeekTo(HostIo* io, uint16_t whence, off_t offset) {
     const int how = ToSeekWhence(whence);
     if (how < 0) return -1;
-    return ::lseek(Descriptor(io), offset, how) < 0 ? -1 : 0;
+    FileIo& self = Self(io);
+    const off_t at = ::lseek(self.fd_, offset, how);
+    if (at < 0) return -1;
+    self.position_ = at;
+    return 0;
   }
 
   static int32_t Seek(HostIo* io, uint16_t whence, uint32_t offset) noexcept {
@@ -60,7 +66,7 @@ struct FileIoCalls {
   }
 
   static int32_t Tell64(HostIo* io, int64_t* pos) noexcept {
-    const off_t at = ::lseek(Descriptor(io), 0, SEEK_CUR);
+    const int64_t at = Self(io).position_;
     if (at < 0) return -1;
     *pos = at;
     return 0;
@@ -85,13 +91,18 @@ struct FileIoCalls {
 FileIo::FileIo(const std::string& path)
     : base_(FileIoCalls::kTable),
       fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
-      owns_(true) {
+      owns_(true),
+      position_(0) {
   if (fd_ < 0) {
     throw std::system_error(errno, std::generic_category(), "cannot open " + path);
   }
 }
 
-FileIo::FileIo(int fd, bool owns) : base_(FileIoCalls::kTable), fd_(fd), owns_(owns) {}
+FileIo::FileIo(int fd, bool owns)
+    : base_(FileIoCalls::kTable),
+      fd_(fd),
+      owns_(owns),
+      position_(::lseek(fd, 0, SEEK_CUR)) {}
 
 FileIo::~FileIo() {
   if (owns_) ::close(fd_);

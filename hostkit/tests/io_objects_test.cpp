@@ -74,6 +74,36 @@ TEST(FileIo, PositionsBeyondFourGibibytes) {
   EXPECT_NE(h->Seek64(h, 7, 0), 0);  // unknown whence
 }
 
+// The object keeps its own position; it must agree with the descriptor's
+// after every call, starting from wherever a handed-in descriptor stood.
+TEST(FileIo, TellAgreesWithTheDescriptorAfterEveryCall) {
+  TempFile file("0123456789abcdef");
+  const int fd = ::open(file.path().c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::lseek(fd, 3, SEEK_SET), 3);
+  owhost::FileIo io(fd, true);
+  HostIo* h = io.io();
+  uint8_t buf[8];
+  uint32_t count = 0;
+  constexpr uint16_t kFromCurrent = 1, kFromEnd = 2;
+  const std::function<int32_t()> steps[] = {
+      [] { return 0; },
+      [&] { return h->Read(h, buf, 5, &count); },
+      [&] { return h->Seek64(h, kFromCurrent, -2); },
+      [&] { return h->Seek(h, kFromEnd, 0); },
+      [&] { return h->Read(h, buf, sizeof buf, &count); },   // at the end: 0 bytes
+      [&] { return h->Seek64(h, OW_SEEK_FROM_START, -1); },  // refused, no move
+      [&] { return h->Seek(h, OW_SEEK_FROM_START, 14); },
+      [&] { return h->Read(h, buf, sizeof buf, &count); },  // short read
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    steps[i]();
+    int64_t pos = -1;
+    ASSERT_EQ(h->Tell64(h, &pos), 0) << "step " << i;
+    EXPECT_EQ(pos, ::lseek(fd, 0, SEEK_CUR)) << "step " << i;
+  }
+}
+
 TEST(FileIo, MissingFileNamesThePath) {
   try {
     owhost::FileIo io("/nonexistent/doc.ow");

@@ -19,9 +19,11 @@
 
 namespace owhost {
 
-// Reads a file through a POSIX descriptor: 64-bit Seek64/Tell64 with lseek,
+// Reads a file through a POSIX descriptor: 64-bit Seek64 with lseek,
 // read() straight into the module's buffer (the file is never held in
-// memory). Read loops over short reads until the request is met or the file
+// memory). Tell64 answers from the position the object keeps itself (taken
+// from the descriptor when the object is made, then moved by its own reads
+// and seeks), so nothing else may move the descriptor meanwhile. Read loops over short reads until the request is met or the file
 // ends. GetInfo answers query 24 with 0, so the module positions in 64 bits.
 class FileIo {
  public:
@@ -41,6 +43,7 @@ class FileIo {
   HostIo base_;  // must stay first: the module hands this address back
   int fd_;
   bool owns_;
+  int64_t position_;  // the descriptor's offset; negative where it has none
 };
 
 // Reads a caller's buffer, which must outlive the object. Positions may lie
