@@ -1,5 +1,6 @@
 #include "html_renderer.h"
 
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -13,6 +14,14 @@ constexpr std::string_view kPageStyle =
     ".ow-header,.ow-footer{color:#333}\n"
     ".ow-header{border-bottom:1px solid #999;padding-bottom:.5em;margin-bottom:1em}\n"
     ".ow-footer{border-top:1px solid #999;padding-top:.5em;margin-top:1em}\n";
+
+// The bytes EscapeOf replaces, for a scan that tests one table entry a byte.
+constexpr std::array<bool, 256> kNeedsEscape = [] {
+  std::array<bool, 256> needs{};
+  for (const char c : std::string_view("&<>\""))
+    needs[static_cast<unsigned char>(c)] = true;
+  return needs;
+}();
 
 std::string_view EscapeOf(char c) {
   switch (c) {
@@ -209,10 +218,10 @@ void HtmlRenderer::WriteRun(const RunStyle& style, std::string_view text) {
 void HtmlRenderer::WriteEscaped(std::string_view text) {
   std::size_t plain = 0;  // start of the bytes not yet written
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::string_view escape = EscapeOf(text[i]);
-    if (escape.empty()) continue;
+    if (!kNeedsEscape[static_cast<unsigned char>(text[i])]) [[likely]]
+      continue;
     out_.Append(text.substr(plain, i - plain));
-    out_.Append(escape);
+    out_.Append(EscapeOf(text[i]));
     plain = i + 1;
   }
   out_.Append(text.substr(plain));
