@@ -1,4 +1,6 @@
-// The document model the text, HTML and JSON outputs are written from.
+// The document model the JSON output is written from. Its paragraph format,
+// run style and inline kinds are also what the streaming text and HTML
+// renderers write each paragraph from.
 //
 // Lengths are in twips (1/1440 inch), as the module reports them.
 #ifndef OWRENDER_DOCUMENT_H
