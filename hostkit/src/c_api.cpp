@@ -26,40 +26,40 @@ class CallbackSink : public owhost::EventSink {
  public:
   explicit CallbackSink(const owhost_callbacks& cb) : cb_(cb) {}
 
-  void OnChar(uint32_t code) override {
+  void OnChar(uint32_t code) noexcept override {
     if (cb_.on_char) cb_.on_char(cb_.context, code);
   }
-  void OnSpecialChar(uint32_t code) override {
+  void OnSpecialChar(uint32_t code) noexcept override {
     if (cb_.on_special_char) cb_.on_special_char(cb_.context, code);
   }
-  void OnCharHeight(uint32_t height) override {
+  void OnCharHeight(uint32_t height) noexcept override {
     if (cb_.on_char_height) cb_.on_char_height(cb_.context, height);
   }
-  void OnTabStop(const TabStopRecord& stop) override {
+  void OnTabStop(const TabStopRecord& stop) noexcept override {
     if (cb_.on_tab_stop) cb_.on_tab_stop(cb_.context, &stop);
   }
-  uint16_t OnBreak(uint32_t kind, uint32_t /*zero*/) override {
+  uint16_t OnBreak(uint32_t kind, uint32_t /*zero*/) noexcept override {
     return cb_.on_break ? cb_.on_break(cb_.context, kind) : uint16_t{OW_BREAK_GO_ON};
   }
-  void OnSectionKind(uint32_t a, uint32_t b, uint32_t c) override {
+  void OnSectionKind(uint32_t a, uint32_t b, uint32_t c) noexcept override {
     if (cb_.on_section_kind) cb_.on_section_kind(cb_.context, a, b, c);
   }
-  void OnFont(uint32_t index) override {
+  void OnFont(uint32_t index) noexcept override {
     if (cb_.on_font) cb_.on_font(cb_.context, index);
   }
-  void OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t c, uint32_t d) override {
+  void OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t c, uint32_t d) noexcept override {
     if (cb_.on_line_spacing) cb_.on_line_spacing(cb_.context, kind, twips, c, d);
   }
-  void OnBeginRegion(uint32_t kind, uint32_t offset, uint32_t zero) override {
+  void OnBeginRegion(uint32_t kind, uint32_t offset, uint32_t zero) noexcept override {
     if (cb_.on_begin_region) cb_.on_begin_region(cb_.context, kind, offset, zero);
   }
-  void OnEndRegion(uint32_t kind, uint32_t end) override {
+  void OnEndRegion(uint32_t kind, uint32_t end) noexcept override {
     if (cb_.on_end_region) cb_.on_end_region(cb_.context, kind, end);
   }
-  void OnProperty(uint32_t code, uint32_t a, uint32_t b, uint32_t c) override {
+  void OnProperty(uint32_t code, uint32_t a, uint32_t b, uint32_t c) noexcept override {
     if (cb_.on_property) cb_.on_property(cb_.context, code, a, b, c);
   }
-  void OnAbort(uint32_t error) override {
+  void OnAbort(uint32_t error) noexcept override {
     if (cb_.on_abort) cb_.on_abort(cb_.context, error);
   }
 

@@ -94,7 +94,7 @@ TEST(Checkpoints, StopEveryNthBreak) {
 // A sink may ask for the stop itself; the kit reports it like a policy stop.
 TEST(Checkpoints, SinkAnswerStops) {
   struct StoppingSink : RecordingSink {
-    uint16_t OnBreak(uint32_t kind, uint32_t zero) override {
+    uint16_t OnBreak(uint32_t kind, uint32_t zero) noexcept override {
       RecordingSink::OnBreak(kind, zero);
       return OW_BREAK_STOP;
     }

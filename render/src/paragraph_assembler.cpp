@@ -60,7 +60,7 @@ void ParagraphAssembler::AppendCharacter(const Utf8Sequence& sequence) {
   open_.content.Append(sequence);
 }
 
-void ParagraphAssembler::OnSpecialChar(uint32_t code) {
+void ParagraphAssembler::OnSpecialChar(uint32_t code) noexcept {
   if (code == OW_SPECIAL_LINE_END) {
     // The soft line end that belongs to the break just reported.
     break_pending_ = false;
@@ -78,7 +78,7 @@ void ParagraphAssembler::OnSpecialChar(uint32_t code) {
   }
 }
 
-void ParagraphAssembler::OnCharHeight(uint32_t height) {
+void ParagraphAssembler::OnCharHeight(uint32_t height) noexcept {
   SettleBreak();
   style_.char_height = height;
   run_open_ = false;
@@ -86,7 +86,7 @@ void ParagraphAssembler::OnCharHeight(uint32_t height) {
   height_seen_ = true;
 }
 
-void ParagraphAssembler::OnFont(uint32_t index) {
+void ParagraphAssembler::OnFont(uint32_t index) noexcept {
   SettleBreak();
   style_.font = index;
   run_open_ = false;
@@ -94,12 +94,12 @@ void ParagraphAssembler::OnFont(uint32_t index) {
   font_seen_ = true;
 }
 
-void ParagraphAssembler::OnTabStop(const TabStopRecord& stop) {
+void ParagraphAssembler::OnTabStop(const TabStopRecord& stop) noexcept {
   SettleBreak();
   if (collecting_tab_stops_) incoming_tab_stops_.push_back(stop.PositionTwips);
 }
 
-uint16_t ParagraphAssembler::OnBreak(uint32_t kind, uint32_t /*zero*/) {
+uint16_t ParagraphAssembler::OnBreak(uint32_t kind, uint32_t /*zero*/) noexcept {
   SettleBreak();
   if (kind == OW_BREAK_LINE) {
     if (indent_ > 0) paragraph_indent_ = indent_;
@@ -113,19 +113,19 @@ uint16_t ParagraphAssembler::OnBreak(uint32_t kind, uint32_t /*zero*/) {
   return OW_BREAK_GO_ON;
 }
 
-void ParagraphAssembler::OnLineSpacing(uint32_t, uint32_t twips, uint32_t, uint32_t) {
+void ParagraphAssembler::OnLineSpacing(uint32_t, uint32_t twips, uint32_t, uint32_t) noexcept {
   SettleBreak();
   line_spacing_ = twips;
 }
 
-void ParagraphAssembler::OnBeginRegion(uint32_t, uint32_t, uint32_t) {
+void ParagraphAssembler::OnBeginRegion(uint32_t, uint32_t, uint32_t) noexcept {
   EnterBlock(Block::kFooter);
 }
 
-void ParagraphAssembler::OnEndRegion(uint32_t, uint32_t) { EnterBlock(Block::kBody); }
+void ParagraphAssembler::OnEndRegion(uint32_t, uint32_t) noexcept { EnterBlock(Block::kBody); }
 
 void ParagraphAssembler::OnProperty(uint32_t code, uint32_t value, uint32_t state,
-                                    uint32_t) {
+                                    uint32_t) noexcept {
   SettleBreak();
   switch (code) {
     case OW_PROP_ATTRIBUTE:

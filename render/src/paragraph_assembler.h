@@ -31,22 +31,22 @@ class ParagraphAssembler : public Renderer {
 
   // The common case, a character that continues the open run, is a leaf
   // that touches no register worth saving; all else goes to OnOtherChar.
-  void OnChar(uint32_t code) final {
+  void OnChar(uint32_t code) noexcept final {
     if (run_open_ && code < utf8_.size() && open_.content.HasRoom()) [[likely]] {
       open_.content.AppendInPlace(utf8_[code]);
       return;
     }
     OnOtherChar(code);
   }
-  void OnSpecialChar(uint32_t code) final;
-  void OnCharHeight(uint32_t height) final;
-  void OnTabStop(const TabStopRecord& stop) final;
-  uint16_t OnBreak(uint32_t kind, uint32_t zero) final;
-  void OnFont(uint32_t index) final;
-  void OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t, uint32_t) final;
-  void OnBeginRegion(uint32_t kind, uint32_t offset, uint32_t zero) final;
-  void OnEndRegion(uint32_t kind, uint32_t end) final;
-  void OnProperty(uint32_t code, uint32_t value, uint32_t, uint32_t) final;
+  void OnSpecialChar(uint32_t code) noexcept final;
+  void OnCharHeight(uint32_t height) noexcept final;
+  void OnTabStop(const TabStopRecord& stop) noexcept final;
+  uint16_t OnBreak(uint32_t kind, uint32_t zero) noexcept final;
+  void OnFont(uint32_t index) noexcept final;
+  void OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t, uint32_t) noexcept final;
+  void OnBeginRegion(uint32_t kind, uint32_t offset, uint32_t zero) noexcept final;
+  void OnEndRegion(uint32_t kind, uint32_t end) noexcept final;
+  void OnProperty(uint32_t code, uint32_t value, uint32_t, uint32_t) noexcept final;
 
   void Finish() final;
 

@@ -3,7 +3,8 @@
 // The host kit installs a trampoline for every output routine; each one
 // forwards to the sink carried in user value 1. Renderers (text, HTML, JSON,
 // trace) are sinks. Every method has a do-nothing default so a sink
-// overrides only what it renders.
+// overrides only what it renders. The methods are noexcept: they run inside
+// the module's decoding call, which no exception may cross.
 #ifndef OWHOST_EVENT_SINK_H
 #define OWHOST_EVENT_SINK_H
 
@@ -17,27 +18,27 @@ class EventSink {
  public:
   virtual ~EventSink() = default;
 
-  virtual void OnChar(uint32_t /*code*/) {}                   // id 1
-  virtual void OnSpecialChar(uint32_t /*code*/) {}            // id 2: 1, 4, 6
-  virtual void OnCharHeight(uint32_t /*height*/) {}           // id 3
-  virtual void OnTabStop(const TabStopRecord& /*stop*/) {}    // id 4
+  virtual void OnChar(uint32_t /*code*/) noexcept {}                   // id 1
+  virtual void OnSpecialChar(uint32_t /*code*/) noexcept {}            // id 2: 1, 4, 6
+  virtual void OnCharHeight(uint32_t /*height*/) noexcept {}           // id 3
+  virtual void OnTabStop(const TabStopRecord& /*stop*/) noexcept {}    // id 4
   // id 5. kind 1: line or paragraph end; kind 2: end of the document.
   // The answer is passed back to the module (1 after kind 1 asks for a stop).
-  virtual uint16_t OnBreak(uint32_t /*kind*/, uint32_t /*zero*/) {
+  virtual uint16_t OnBreak(uint32_t /*kind*/, uint32_t /*zero*/) noexcept {
     return OW_BREAK_GO_ON;
   }
-  virtual void OnSectionKind(uint32_t, uint32_t, uint32_t) {}  // id 18
-  virtual void OnFont(uint32_t /*index*/) {}                   // id 31
+  virtual void OnSectionKind(uint32_t, uint32_t, uint32_t) noexcept {}  // id 18
+  virtual void OnFont(uint32_t /*index*/) noexcept {}                   // id 31
   virtual void OnLineSpacing(uint32_t /*kind*/, uint32_t /*twips*/, uint32_t,
-                             uint32_t) {}                      // id 33
+                             uint32_t) noexcept {}                      // id 33
   virtual void OnBeginRegion(uint32_t /*kind*/, uint32_t /*offset*/,
-                             uint32_t /*zero*/) {}             // id 49
-  virtual void OnEndRegion(uint32_t /*kind*/, uint32_t /*end*/) {}  // id 50
+                             uint32_t /*zero*/) noexcept {}             // id 49
+  virtual void OnEndRegion(uint32_t /*kind*/, uint32_t /*end*/) noexcept {}  // id 50
   virtual void OnProperty(uint32_t /*code*/, uint32_t, uint32_t,
-                          uint32_t) {}                         // id 141
+                          uint32_t) noexcept {}                         // id 141
   // id 20: the data ended where a token was expected. Called before the kit
   // leaves the decoding call; the sink must not throw.
-  virtual void OnAbort(uint32_t /*error*/) {}
+  virtual void OnAbort(uint32_t /*error*/) noexcept {}
 };
 
 }  // namespace owhost

@@ -9,10 +9,10 @@ namespace {
 
 class TextSink : public owhost::EventSink {
  public:
-  void OnChar(uint32_t code) override {
+  void OnChar(uint32_t code) noexcept override {
     if (code < 0x80) text += static_cast<char>(code);
   }
-  uint16_t OnBreak(uint32_t, uint32_t) override {
+  uint16_t OnBreak(uint32_t, uint32_t) noexcept override {
     text += '\n';
     return OW_BREAK_GO_ON;
   }

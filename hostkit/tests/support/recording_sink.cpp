@@ -34,36 +34,36 @@ size_t AnnouncementStart(const std::vector<std::string>& e, size_t height) {
 
 }  // namespace
 
-void RecordingSink::OnChar(uint32_t code) { Add(Join("char", {code})); }
-void RecordingSink::OnSpecialChar(uint32_t code) { Add(Join("special", {code})); }
-void RecordingSink::OnCharHeight(uint32_t height) { Add(Join("height", {height})); }
-void RecordingSink::OnTabStop(const TabStopRecord& stop) {
+void RecordingSink::OnChar(uint32_t code) noexcept { Add(Join("char", {code})); }
+void RecordingSink::OnSpecialChar(uint32_t code) noexcept { Add(Join("special", {code})); }
+void RecordingSink::OnCharHeight(uint32_t height) noexcept { Add(Join("height", {height})); }
+void RecordingSink::OnTabStop(const TabStopRecord& stop) noexcept {
   Add(Join("tabstop", {stop.Kind, stop.PositionTwips}));
 }
-uint16_t RecordingSink::OnBreak(uint32_t kind, uint32_t zero) {
+uint16_t RecordingSink::OnBreak(uint32_t kind, uint32_t zero) noexcept {
   Add(Join("break", {kind, zero}));
   if (kind == OW_BREAK_LINE && !region_open_) stop_points.push_back(events.size());
   return OW_BREAK_GO_ON;
 }
-void RecordingSink::OnSectionKind(uint32_t a, uint32_t b, uint32_t c) {
+void RecordingSink::OnSectionKind(uint32_t a, uint32_t b, uint32_t c) noexcept {
   Add(Join("section", {a, b, c}));
 }
-void RecordingSink::OnFont(uint32_t index) { Add(Join("font", {index})); }
-void RecordingSink::OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t c, uint32_t d) {
+void RecordingSink::OnFont(uint32_t index) noexcept { Add(Join("font", {index})); }
+void RecordingSink::OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t c, uint32_t d) noexcept {
   Add(Join("linespacing", {kind, twips, c, d}));
 }
-void RecordingSink::OnBeginRegion(uint32_t kind, uint32_t offset, uint32_t zero) {
+void RecordingSink::OnBeginRegion(uint32_t kind, uint32_t offset, uint32_t zero) noexcept {
   region_open_ = true;
   Add(Join("begin", {kind, offset, zero}));
 }
-void RecordingSink::OnEndRegion(uint32_t kind, uint32_t end) {
+void RecordingSink::OnEndRegion(uint32_t kind, uint32_t end) noexcept {
   region_open_ = false;
   Add(Join("end", {kind, end}));
 }
-void RecordingSink::OnProperty(uint32_t code, uint32_t a, uint32_t b, uint32_t c) {
+void RecordingSink::OnProperty(uint32_t code, uint32_t a, uint32_t b, uint32_t c) noexcept {
   Add(Join("property", {code, a, b, c}));
 }
-void RecordingSink::OnAbort(uint32_t error) { Add(Join("abort", {error})); }
+void RecordingSink::OnAbort(uint32_t error) noexcept { Add(Join("abort", {error})); }
 
 std::vector<std::string> StripAnnouncements(const std::vector<std::string>& events,
                                             std::vector<size_t>* points) {

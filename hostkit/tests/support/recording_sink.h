@@ -13,18 +13,18 @@ namespace hostkit_test {
 
 class RecordingSink : public owhost::EventSink {
  public:
-  void OnChar(uint32_t code) override;
-  void OnSpecialChar(uint32_t code) override;
-  void OnCharHeight(uint32_t height) override;
-  void OnTabStop(const TabStopRecord& stop) override;
-  uint16_t OnBreak(uint32_t kind, uint32_t zero) override;
-  void OnSectionKind(uint32_t a, uint32_t b, uint32_t c) override;
-  void OnFont(uint32_t index) override;
-  void OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t c, uint32_t d) override;
-  void OnBeginRegion(uint32_t kind, uint32_t offset, uint32_t zero) override;
-  void OnEndRegion(uint32_t kind, uint32_t end) override;
-  void OnProperty(uint32_t code, uint32_t a, uint32_t b, uint32_t c) override;
-  void OnAbort(uint32_t error) override;
+  void OnChar(uint32_t code) noexcept override;
+  void OnSpecialChar(uint32_t code) noexcept override;
+  void OnCharHeight(uint32_t height) noexcept override;
+  void OnTabStop(const TabStopRecord& stop) noexcept override;
+  uint16_t OnBreak(uint32_t kind, uint32_t zero) noexcept override;
+  void OnSectionKind(uint32_t a, uint32_t b, uint32_t c) noexcept override;
+  void OnFont(uint32_t index) noexcept override;
+  void OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t c, uint32_t d) noexcept override;
+  void OnBeginRegion(uint32_t kind, uint32_t offset, uint32_t zero) noexcept override;
+  void OnEndRegion(uint32_t kind, uint32_t end) noexcept override;
+  void OnProperty(uint32_t code, uint32_t a, uint32_t b, uint32_t c) noexcept override;
+  void OnAbort(uint32_t error) noexcept override;
 
   std::vector<std::string> events;
   // Index into `events` just after each line or paragraph end reported while
