@@ -1,7 +1,6 @@
 // The read buffer the module requests for each value of option 112: the
 // default for an absent or zero value, and a cap where the byte count would
 // no longer fit the reader's signed 32-bit count.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,13 +10,6 @@
 
 namespace owtest {
 namespace {
-
-template <typename Fn>
-Fn StandIn(const char *name) {
-  void *symbol = dlsym(ModuleHandle(), name);
-  if (symbol == nullptr) ADD_FAILURE() << name << " missing";
-  return reinterpret_cast<Fn>(symbol);
-}
 
 constexpr size_t kLargestBuffer = size_t{2097151} << 10;  // 2 GiB less 1 KiB
 
@@ -31,16 +23,13 @@ void PrintTo(const SizeCase &c, std::ostream *os) { *os << c.name; }
 class ReadBufferRequest : public testing::TestWithParam<SizeCase> {
  protected:
   void TearDown() override {
-    StandIn<void (*)(uint32_t)>("OwClearGlobalOption")(OW_OPTION_READ_BUFFER_KB);
+    SetReadBufferOption(std::nullopt);
   }
 };
 
 TEST_P(ReadBufferRequest, AsksTheHeapForTheBuffer) {
   const SizeCase &c = GetParam();
-  if (c.kilobytes) {
-    StandIn<void (*)(uint32_t, const void *, uint32_t)>("OwSetGlobalOption")(
-        OW_OPTION_READ_BUFFER_KB, &*c.kilobytes, sizeof *c.kilobytes);
-  }
+  SetReadBufferOption(c.kilobytes);
   ScriptedIo io;
   heap::Start({.refuse_above = 64u << 20});  // large buffers are asked for, not taken
   BufferedStream *stream = nullptr;

@@ -1,6 +1,5 @@
 // Creating and ending readers: the buffer size from option 112, the handle
 // and the I/O object handed back, and entry points given no reader.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,14 +9,6 @@
 
 namespace owtest {
 namespace {
-
-// The host stand-in's own setters, reached through the module's dependencies.
-template <typename Fn>
-Fn StandIn(const char *name) {
-  void *symbol = dlsym(ModuleHandle(), name);
-  if (symbol == nullptr) ADD_FAILURE() << name << " missing";
-  return reinterpret_cast<Fn>(symbol);
-}
 
 struct BufferCase {
   const char *name;
@@ -29,16 +20,13 @@ void PrintTo(const BufferCase &c, std::ostream *os) { *os << c.name; }
 class ReadBufferOption : public testing::TestWithParam<BufferCase> {
  protected:
   void TearDown() override {
-    StandIn<void (*)(uint32_t)>("OwClearGlobalOption")(OW_OPTION_READ_BUFFER_KB);
+    SetReadBufferOption(std::nullopt);
   }
 };
 
 TEST_P(ReadBufferOption, SetsTheReadSize) {
   const BufferCase &c = GetParam();
-  if (c.kilobytes) {
-    StandIn<void (*)(uint32_t, const void *, uint32_t)>("OwSetGlobalOption")(
-        OW_OPTION_READ_BUFFER_KB, &*c.kilobytes, sizeof *c.kilobytes);
-  }
+  SetReadBufferOption(c.kilobytes);
   Session s(std::vector<uint8_t>(8192, 0x11));
   ASSERT_EQ(s.Open(), 0);
   ASSERT_EQ(s.io.CountOf(IoCall::kRead), 1u);

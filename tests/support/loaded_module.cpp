@@ -65,4 +65,16 @@ const ModuleExports &Module() { return Instance().exports; }
 
 void *ModuleHandle() { return Instance().handle; }
 
+void SetReadBufferOption(std::optional<uint32_t> kilobytes) {
+  if (kilobytes) {
+    void (*set)(uint32_t, const void *, uint32_t) = nullptr;
+    Resolve(ModuleHandle(), "OwSetGlobalOption", set);
+    set(OW_OPTION_READ_BUFFER_KB, &*kilobytes, sizeof *kilobytes);
+  } else {
+    void (*clear)(uint32_t) = nullptr;
+    Resolve(ModuleHandle(), "OwClearGlobalOption", clear);
+    clear(OW_OPTION_READ_BUFFER_KB);
+  }
+}
+
 }  // namespace owtest

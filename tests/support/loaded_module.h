@@ -3,6 +3,8 @@
 #ifndef TESTS_SUPPORT_LOADED_MODULE_H
 #define TESTS_SUPPORT_LOADED_MODULE_H
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "owfilter/owfilter.h"
@@ -38,6 +40,10 @@ const ModuleExports &Module();
 
 // The dlopen handle, for dlsym of further names.
 void *ModuleHandle();
+
+// Sets option 112 (read-buffer size in KB) through the host stand-in's own
+// setter, reached through the module's dependencies; nullopt clears it.
+void SetReadBufferOption(std::optional<uint32_t> kilobytes);
 
 }  // namespace owtest
 
