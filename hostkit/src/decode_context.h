@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "owfilter/exports.h"
+#include "owhost/event_sink.h"
 
 namespace owhost {
 
@@ -30,6 +31,10 @@ bool CallStreamRead(VwStreamReadFn read, BufferedStream* stream, FilterProc* pro
 
 // Installs the kit's trampoline for every output routine it serves.
 void InstallTrampolines(VwSetSoRtnFn set_so_rtn, FilterProc* proc);
+
+// Installs the sink's own EmitChar routine, or the kit's trampoline when the
+// sink has none.
+void InstallCharRoutine(VwSetSoRtnFn set_so_rtn, FilterProc* proc, EventSink& sink);
 
 }  // namespace owhost
 

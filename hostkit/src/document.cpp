@@ -90,6 +90,7 @@ void Document::SetSink(EventSink* sink) {
   EventSink* target = sink ? sink : &DiscardingSink();
   module_.entry().set_user(reinterpret_cast<uintptr_t>(target),
                            reinterpret_cast<uintptr_t>(context_.get()), proc_);
+  InstallCharRoutine(module_.entry().set_so_rtn, proc_, *target);
 }
 
 void Document::SetStopPolicy(StopPolicy policy) {

@@ -12,7 +12,7 @@
 namespace owhost {
 namespace {
 
-EventSink& Sink(uintptr_t user1) { return *reinterpret_cast<EventSink*>(user1); }
+EventSink& Sink(uintptr_t user1) { return EventSink::FromUser(user1); }
 DecodeContext& Context(uintptr_t user2) {
   return *reinterpret_cast<DecodeContext*>(user2);
 }
@@ -118,6 +118,12 @@ const Routine kRoutines[] = {
 
 void InstallTrampolines(VwSetSoRtnFn set_so_rtn, FilterProc* proc) {
   for (const Routine& routine : kRoutines) set_so_rtn(routine.id, routine.address, proc);
+}
+
+void InstallCharRoutine(VwSetSoRtnFn set_so_rtn, FilterProc* proc, EventSink& sink) {
+  const OwValueRoutine direct = sink.CharRoutine();
+  set_so_rtn(OW_EMIT_CHAR, Generic<OwValueRoutine>(direct != nullptr ? direct : EmitChar),
+             proc);
 }
 
 }  // namespace owhost

@@ -38,6 +38,8 @@ class ParagraphAssembler : public Renderer {
     }
     OnOtherChar(code);
   }
+  // The module calls this for every character, straight from the decoder.
+  OwValueRoutine CharRoutine() noexcept final { return &DirectChar; }
   void OnSpecialChar(uint32_t code) noexcept final;
   void OnCharHeight(uint32_t height) noexcept final;
   void OnTabStop(const TabStopRecord& stop) noexcept final;
@@ -72,6 +74,9 @@ class ParagraphAssembler : public Renderer {
   void CloseOpenParagraph();
   void EnterBlock(Block block);
   void OnOtherChar(uint32_t code);
+  static void DirectChar(uint32_t code, uintptr_t user1, uintptr_t) noexcept {
+    static_cast<ParagraphAssembler&>(EventSink::FromUser(user1)).OnChar(code);
+  }
   void AppendCharacter(const Utf8Sequence& sequence);
   void CaptureFormat(ParagraphFormat& format) const;
 

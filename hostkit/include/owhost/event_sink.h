@@ -39,6 +39,17 @@ class EventSink {
   // id 20: the data ended where a token was expected. Called before the kit
   // leaves the decoding call; the sink must not throw.
   virtual void OnAbort(uint32_t /*error*/) noexcept {}
+
+  // The routine the module calls for EmitChar, with this sink as user
+  // value 1. A sink on the per-character path returns a function of its own
+  // that reaches its OnChar without a second indirect call; null (the
+  // default) keeps the kit's trampoline, which calls OnChar.
+  virtual OwValueRoutine CharRoutine() noexcept { return nullptr; }
+
+  // The sink a routine receives as user value 1.
+  static EventSink& FromUser(uintptr_t user1) noexcept {
+    return *reinterpret_cast<EventSink*>(user1);
+  }
 };
 
 }  // namespace owhost
