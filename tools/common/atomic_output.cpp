@@ -14,11 +14,17 @@ namespace owtool {
 namespace fs = std::filesystem;
 namespace {
 
-// The mode a plainly created file gets: 0666 less the umask.
+// The mode a plainly created file gets: 0666 less the umask. The umask can
+// only be read by setting it, which would race between threads creating
+// files at once, so it is read once (function-local statics are
+// initialised exactly once, whichever thread gets there first).
 mode_t CreationMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+  static const mode_t mode = [] {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ std::string HelpText() {
          "  -j, --jobs N         convert N documents at once (default: processors)\n"
          "  --encoding NAME      code page of the text: cp437 (default), cp850,\n"
          "                       latin1\n"
-         "  --buffer-kb N        the filter's read buffer in kilobytes\n"
+         "  --buffer-kb N        the filter's read buffer in kilobytes (default 64)\n"
          "  --module PATH        the filter module to load\n"
          "  --fragment           html: write the document element only\n"
          "  --no-header-footer   leave the header and footer blocks out\n"

@@ -19,7 +19,7 @@ struct Settings {
   std::string out_dir;  // --out-dir
   bool recursive = false;
   unsigned jobs = 0;        // 0: one per processor
-  uint32_t buffer_kb = 0;   // 0: the module's default read buffer
+  uint32_t buffer_kb = 64;  // the filter's read buffer: one read() per 64 KB
   std::string module_path;  // empty: the module beside the host kit
   Verbosity verbosity = Verbosity::kNormal;
   std::vector<std::string> inputs;  // files, directories, "-" for stdin

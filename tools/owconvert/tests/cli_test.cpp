@@ -1,6 +1,7 @@
 // owconvert as users run it: the built binary in a fresh directory, with
 // documents made by the writer library.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,6 +163,21 @@ TEST_F(OwconvertCli, ConvertsATreeInParallelInTheOrderOfItsPaths) {
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "");
   EXPECT_TRUE(fs::exists(dir_ / "out/c.json"));
+}
+
+TEST_F(OwconvertCli, OutputsOfParallelJobsAllTakeTheUmask) {
+  // Reading the umask means setting it; threads that did so at once could
+  // leave it at 0 and files open to everyone.
+  for (int i = 0; i < 300; ++i) Spit(dir_ / "in" / ("d" + std::to_string(i) + ".ow"), Letter("x"));
+  const mode_t saved = umask(027);
+  const Result run = Convert("--jobs 16 -r --out-dir out in");
+  umask(saved);
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const auto& entry : fs::directory_iterator(dir_ / "out")) {
+    EXPECT_EQ(fs::status(entry).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+        << entry.path();
+  }
 }
 
 TEST_F(OwconvertCli, RejectsBadUsageWithStatusTwo) {
