@@ -69,8 +69,10 @@ class Input {
       return std::string("cannot read it: ") + std::strerror(errno);
     if (S_ISDIR(info.st_mode))
       return "is a directory (use -r to convert the documents in it)";
-    if (S_ISREG(info.st_mode) && fd != STDIN_FILENO) {
-      if (info.st_size == 0) return "empty file";
+    // A regular file is read in place; one that reports no size (as files of
+    // /proc do) is read like a pipe, and only then known to be empty.
+    if (S_ISREG(info.st_mode) && fd != STDIN_FILENO && info.st_size > 0) {
+      size_ = static_cast<uint64_t>(info.st_size);
       return {};
     }
     std::string error;
@@ -78,8 +80,11 @@ class Input {
     if (bytes_.empty())
       return job.input == "-" ? "no data on standard input" : "empty file";
     memory_.emplace(bytes_.data(), bytes_.size());
+    size_ = bytes_.size();
     return {};
   }
+
+  uint64_t size() const { return size_; }
 
   HostIo* io() { return memory_ ? memory_->io() : file_->io(); }
 
@@ -98,6 +103,7 @@ class Input {
 
  private:
   std::optional<owhost::FileIo> file_;
+  uint64_t size_ = 0;
   std::vector<uint8_t> bytes_;
   std::optional<owhost::MemoryIo> memory_;
 };
@@ -144,6 +150,8 @@ Outcome ConvertOne(const owhost::Module& module, const Job& job,
     if (report.status != owhost::ReadStatus::kComplete) {
       return {Outcome::Status::kEndedEarly,
               "ended early at offset " + std::to_string(report.end_offset) +
+                  (input.size() > UINT32_MAX ? " (the filter counts offsets modulo 4 GiB)"
+                                             : "") +
                   "; the output holds what was decoded before it",
               std::move(warnings)};
     }

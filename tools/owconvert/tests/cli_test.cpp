@@ -180,6 +180,15 @@ TEST_F(OwconvertCli, OutputsOfParallelJobsAllTakeTheUmask) {
   }
 }
 
+TEST_F(OwconvertCli, ReadsAFileThatReportsNoSize) {
+  // Files of /proc have content but a size of 0.
+  const Result run = Convert("-o status.txt /proc/self/status");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.find("empty file"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ended early at offset"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(dir_ / "status.txt"));
+}
+
 TEST_F(OwconvertCli, RejectsBadUsageWithStatusTwo) {
   Spit(dir_ / "a.ow", Letter("A"));
   Spit(dir_ / "b.ow", Letter("B"));
