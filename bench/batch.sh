@@ -25,9 +25,18 @@ out=$(mktemp -d -p "${OW_BENCH_OUT:-$([[ -d /dev/shm ]] && echo /dev/shm || echo
 trap 'rm -rf "$out"' EXIT
 cat "$docs"/*.ow > /dev/null  # into the page cache
 
-convert() {
-  rm -rf "${out:?}"/*
-  "$BIN/owconvert" --to text -q --jobs "$1" --out-dir "$out" -r "$docs"
+# The best wall time of $runs conversions with $1 jobs; the outputs of the
+# previous run are removed before the clock starts.
+best_convert_seconds() {
+  local best='' i start end
+  for ((i = 0; i < runs; ++i)); do
+    rm -rf "${out:?}"/*
+    start=$(date +%s%N)
+    "$BIN/owconvert" --to text -q --jobs "$1" --out-dir "$out" -r "$docs"
+    end=$(date +%s%N)
+    if [[ -z $best || $((end - start)) -lt $best ]]; then best=$((end - start)); fi
+  done
+  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
 }
 
 n=$(nproc)
@@ -43,7 +52,7 @@ jobs_list=(1 2 4)
   echo "|---:|---:|---:|---:|---:|"
   one=''
   for jobs in "${jobs_list[@]}"; do
-    s=$(ow_best_seconds "$runs" convert "$jobs")
+    s=$(best_convert_seconds "$jobs")
     [[ -n $one ]] || one=$s
     speedup=$(ow_div "$one" "$s")
     echo "| $jobs | $s | $(ow_div "$count" "$s" 0) | $speedup | $(ow_div "$speedup" "$jobs") |"

@@ -95,6 +95,11 @@ Module::Module(const std::string& path) : path_(path.empty() ? DefaultPath() : p
                         std::to_string(slot) + " empty");
     }
   }
+  option_store_ = OptionStore{
+      reinterpret_cast<decltype(OptionStore::get)>(FindSymbol("UTGetGlobalOption")),
+      reinterpret_cast<decltype(OptionStore::set)>(FindSymbol("OwSetGlobalOption")),
+      reinterpret_cast<decltype(OptionStore::clear)>(FindSymbol("OwClearGlobalOption")),
+  };
 }
 
 Module::~Module() { dlclose(handle_); }

@@ -18,21 +18,8 @@ std::mutex& CreationMutex() {
   return mutex;
 }
 
-struct OptionStore {
-  decltype(&UTGetGlobalOption) get;
-  decltype(&OwSetGlobalOption) set;
-  decltype(&OwClearGlobalOption) clear;
-};
-
-OptionStore FindOptionStore(const Module& module) {
-  OptionStore store{
-      reinterpret_cast<decltype(&UTGetGlobalOption)>(
-          module.FindSymbol("UTGetGlobalOption")),
-      reinterpret_cast<decltype(&OwSetGlobalOption)>(
-          module.FindSymbol("OwSetGlobalOption")),
-      reinterpret_cast<decltype(&OwClearGlobalOption)>(
-          module.FindSymbol("OwClearGlobalOption")),
-  };
+const Module::OptionStore& FindOptionStore(const Module& module) {
+  const Module::OptionStore& store = module.option_store();
   if (!store.get || !store.set || !store.clear) {
     throw std::runtime_error("filter module " + module.path() +
                              " brings no option store (OwSetGlobalOption); the "
@@ -52,7 +39,7 @@ void WithReadBufferOption(const Module& module, uint32_t kb,
     create_reader();
     return;
   }
-  const OptionStore store = FindOptionStore(module);
+  const Module::OptionStore& store = FindOptionStore(module);
   std::lock_guard lock(CreationMutex());
 
   uint8_t previous[16] = {};

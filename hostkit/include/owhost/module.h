@@ -75,11 +75,21 @@ class Module {
   // (the platform and host stand-ins); null when absent.
   void* FindSymbol(const char* name) const;
 
+  // The host stand-in's option store among the module's dependencies,
+  // looked up once at load; members are null when the module brings none.
+  struct OptionStore {
+    int32_t (*get)(uint32_t option, void* value, uint32_t* size);
+    void (*set)(uint32_t option, const void* value, uint32_t size);
+    void (*clear)(uint32_t option);
+  };
+  const OptionStore& option_store() const { return option_store_; }
+
  private:
   std::string path_;
   void* handle_ = nullptr;
   void* table_[kEntryTableSlots] = {};
   EntryPoints entry_{};
+  OptionStore option_store_{};
 };
 
 }  // namespace owhost
