@@ -40,7 +40,7 @@ best_convert_seconds() {
 }
 
 n=$(nproc)
-jobs_list=(1 2 4)
+jobs_list=(1 2 4 8)
 [[ $n -gt 4 ]] && jobs_list+=("$n")
 {
   ow_machine
