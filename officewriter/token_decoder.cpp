@@ -48,7 +48,7 @@ class Decoder {
 
   uint16_t Run() {
     // The column a stopped line end carried serves only the line after it.
-    column_ = d_.save.LineStartColumn;
+    StartLine();
     d_.save.LineStartColumn = 0;
     AnnounceState();
     // The reader's Count and Next stay in registers. Count goes back to the
@@ -173,12 +173,17 @@ class Decoder {
     indent_column_ = 0;
   }
 
-  uint32_t IndentTwips() const {
-    return static_cast<uint32_t>(indent_column_) * OW_TWIPS_PER_COLUMN;
+  // Before the break of a line or paragraph end: the indent of the lines
+  // that follow. Returns whether there is one.
+  bool ReportIndent() {
+    if (indent_column_ <= 0) return false;
+    EmitProperty(p_, OW_PROP_INDENT,
+                 static_cast<uint32_t>(indent_column_) * OW_TWIPS_PER_COLUMN);
+    return true;
   }
 
   Flow ParagraphEnd() {
-    if (indent_column_ > 0) EmitProperty(p_, OW_PROP_INDENT, IndentTwips());
+    ReportIndent();
     if (StopRequested()) return Flow::kReturn;
     StartLine();
     EndIndent();
@@ -188,17 +193,12 @@ class Decoder {
   }
 
   Flow LineEnd(bool soft) {
-    if (indent_column_ > 0) {
-      EmitProperty(p_, OW_PROP_INDENT, IndentTwips());
-      d_.save.LineStartColumn = static_cast<uint16_t>(indent_column_);
-    }
-    if (StopRequested()) {
-      // The soft line end's character belongs to this chunk, stopped or not.
-      if (soft) EmitSpecialChar(p_, OW_SPECIAL_LINE_END);
-      return Flow::kReturn;
-    }
-    StartLine();
+    if (ReportIndent()) d_.save.LineStartColumn = static_cast<uint16_t>(indent_column_);
+    const bool stop = StopRequested();
+    if (!stop) StartLine();
+    // The soft line end's character belongs to this chunk, stopped or not.
     if (soft) EmitSpecialChar(p_, OW_SPECIAL_LINE_END);
+    if (stop) return Flow::kReturn;
     EndIndent();
     align_pending_ = false;
     return Flow::kGoOn;
