@@ -1,12 +1,15 @@
 #include "officewriter/ruler.h"
 
+#include <emmintrin.h>
+
 #include "filter/host_routines/routine_calls.h"
 
 namespace owfilter {
 namespace {
 
-constexpr uint16_t kRulerStop = 0x10;
-constexpr uint16_t kRulerEnd = 0x11;
+constexpr uint8_t kRulerStop = 0x10;
+constexpr uint8_t kRulerEnd = 0x11;
+constexpr int32_t kBlock = 16;
 
 uint16_t LineSpacingOfCode(uint16_t code) {
   switch (code) {
@@ -19,28 +22,76 @@ uint16_t LineSpacingOfCode(uint16_t code) {
   }
 }
 
+// Bit i set where byte i of the 16 at p is a stop or the end (0x10 and 0x11
+// differ in bit 0 only, so one comparison finds both).
+inline uint32_t MarkerMask(const uint8_t *p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  const __m128i marks =
+      _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(1)), _mm_set1_epi8(kRulerEnd));
+  return static_cast<uint32_t>(_mm_movemask_epi8(marks));
+}
+
+// The stops found so far; a ruler is complete at its end byte or its last
+// allowed stop.
+struct StopCollector {
+  DocState &d;
+  int stops = 0;
+
+  // Takes the stop or end byte at column; returns whether the ruler is done.
+  bool Take(uint8_t byte, uint32_t column) {
+    if (byte == kRulerEnd) return true;
+    d.TabColumns[stops++] = static_cast<uint8_t>(column);
+    return stops == kMaxTabStops;
+  }
+};
+
 }  // namespace
 
 uint16_t ParseRuler(BufferedStream *s, RulerReport report, FilterProc *proc) {
   DocState &d = proc->state;
-  int stops = 0;
-  uint32_t position = 1;  // 1-based index of the byte about to be read
   // No routine is called while the ruler is read: the reader stays in
   // registers until it is done.
   ReaderCursor cursor = TakeCursor(s);
-  while (stops < kMaxTabStops) {
+  const uint16_t code = ReadByte(s, cursor);
+  if (code == READ_END) {
+    PutCursor(s, cursor);
+    return OW_ERR_END_OF_DATA;
+  }
+  d.save.LineSpacing = LineSpacingOfCode(code);
+  // The code byte is also column 0, which may hold a stop or the end.
+  ++cursor.count;
+  --cursor.next;
+  StopCollector found{d};
+  uint32_t column = 0;  // of the byte at cursor.next
+  // Most of a ruler is columns without a stop: sixteen buffered bytes are
+  // looked at in one step, and only their stop and end bytes one by one.
+  // Fewer than sixteen left in the buffer are read one at a time, refilling.
+  for (bool done = false; !done;) {
+    if (cursor.count >= kBlock) {
+      uint32_t consumed = kBlock;
+      for (uint32_t marks = MarkerMask(cursor.next); marks != 0; marks &= marks - 1) {
+        const auto i = static_cast<uint32_t>(__builtin_ctz(marks));
+        if (found.Take(cursor.next[i], column + i)) {
+          consumed = i + 1;
+          done = true;
+          break;
+        }
+      }
+      cursor.next += consumed;
+      cursor.count -= static_cast<int32_t>(consumed);
+      column += consumed;
+      continue;
+    }
     const uint16_t byte = ReadByte(s, cursor);
     if (byte == READ_END) {
       PutCursor(s, cursor);
       return OW_ERR_END_OF_DATA;
     }
-    if (position == 1) d.save.LineSpacing = LineSpacingOfCode(byte);
-    if (byte == kRulerStop) d.TabColumns[stops++] = static_cast<uint8_t>(position - 1);
-    ++position;
-    if (byte == kRulerEnd) break;
+    if ((byte | 1) == kRulerEnd) done = found.Take(static_cast<uint8_t>(byte), column);
+    ++column;
   }
   PutCursor(s, cursor);
-  d.TabCount = static_cast<int16_t>(stops);
+  d.TabCount = static_cast<int16_t>(found.stops);
   if (report == RulerReport::kLineSpacing) EmitLineSpacing(proc, d.save.LineSpacing);
   return 0;
 }

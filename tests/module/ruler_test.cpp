@@ -92,6 +92,28 @@ TEST(Ruler, AtASeek) {
   }
 }
 
+constexpr int kMaxStops = 251;
+
+// A ruler longer than the 2 KB read buffer, with a stop every 11 columns:
+// the stops on both sides of the refill are found, the 251st ends the
+// ruler, and what follows it is text.
+TEST(Ruler, LongerThanTheReadBuffer) {
+  ByteString cell = Join({Repeat('.', 10), B("\x10")});
+  ByteString ruler;
+  for (int i = 0; i < 260; ++i) ruler = Join({ruler, cell});
+  std::vector<int> stops;
+  for (int k = 0; k < kMaxStops; ++k) stops.push_back((11 * k + 10) % 256);
+  Trace rest;
+  for (int i = 0; i < 260 - kMaxStops; ++i) {
+    rest = Join({rest, RepeatLine(Char('.'), 10), {kTab}});
+  }
+  Session s(TextDocument(Join({B("\xB3"), ruler, B("\x11" "A")})));
+  s.Open();
+  ASSERT_EQ(s.Read(), ReadOutcome::kAborted);
+  EXPECT_EQ(WithoutAnnouncements(s.recorder.calls),
+            Join({{Spacing(240)}, TabStops(stops), rest, {kBreak, Char('A'), kAbort}}));
+}
+
 // A ruler cut off in the text: the stops found are stored, but the count
 // stays and nothing of the ruler is reported; the next read meets the end.
 TEST(Ruler, CutOffInTheText) {
