@@ -1,6 +1,8 @@
 // The token decoder: turns the document's bytes into output-routine calls,
 // one token at a time, and returns at a requested stop or at the end of the
 // document. Each token's calls are made before the next byte is read.
+#include <array>
+
 #include "filter/export.h"
 #include "filter/host_routines/routine_calls.h"
 #include "input/buffered_stream.h"
@@ -40,6 +42,22 @@ constexpr uint32_t kFirstBodyBlock = 3;
 constexpr uint32_t kAlignLeft = 1;
 constexpr uint32_t kAlignCentre = 3;
 
+struct AttributeToggle {
+  uint8_t bit;
+  uint8_t attribute;
+};
+
+constexpr auto kToggles = [] {
+  std::array<AttributeToggle, 256> table{};
+  table[token::kAttr2] = {kAttrBit2, OW_ATTR_2};
+  table[token::kAttr4] = {kAttrBit4, OW_ATTR_4};
+  table[token::kAttr11] = {kAttrBit11, OW_ATTR_11};
+  table[token::kAttr10] = {kAttrBit10, OW_ATTR_10};
+  return table;
+}();
+// Toggles are looked up by the token's low byte; READ_END's is no toggle.
+static_assert(kToggles[READ_END & 0xFF].bit == 0);
+
 enum class Flow { kGoOn, kReturn, kEndOfData };
 
 class Decoder {
@@ -59,10 +77,21 @@ class Decoder {
     ReaderCursor cursor = CursorFromCount(s_);
     for (;;) {
       const uint16_t t = ReadByte(s_, cursor);
+      // Characters, toggles and tabs keep the reader in registers: their
+      // routines may ask only VwStreamTell, which reads Count.
       if (IsCharacter(t)) [[likely]] {
-        ++column_;
         PutCount(s_, cursor);
+        ++column_;
         EmitChar(p_, t);
+        continue;
+      }
+      PutCount(s_, cursor);
+      if (IsToggle(t)) {
+        Toggle(t);
+        continue;
+      }
+      if (t == token::kTab) {
+        Tab(true);
         continue;
       }
       PutCursor(s_, cursor);
@@ -82,6 +111,8 @@ class Decoder {
            token::kLastCharacter - token::kFirstCharacter;
   }
 
+  static bool IsToggle(uint16_t t) { return kToggles[t & 0xFF].bit != 0; }
+
   void AnnounceState() {
     EmitAttrState(p_);
     EmitLineSpacing(p_, d_.save.LineSpacing);
@@ -98,16 +129,15 @@ class Decoder {
         ++column_;
         EmitChar(p_, ReadByte(s_));  // any value, READ_END included
         break;
-      case token::kSpecial:
-        ++column_;
-        EmitSpecialChar(p_, OW_SPECIAL_MARK);
-        break;
-      case token::kTab: Tab(true); break;
       case token::kIndentTab: Tab(false); break;
       case token::kPlainTab:
         EmitSpecialChar(p_, OW_SPECIAL_TAB);
         ++column_;
         if (tab_index_ < d_.TabCount) ++tab_index_;
+        break;
+      case token::kSpecial:
+        ++column_;
+        EmitSpecialChar(p_, OW_SPECIAL_MARK);
         break;
       case token::kParagraphEnd: return ParagraphEnd();
       case token::kLineEnd: return LineEnd(false);
@@ -116,10 +146,6 @@ class Decoder {
         EmitProperty(p_, OW_PROP_ALIGNMENT, kAlignCentre);
         align_pending_ = true;
         break;
-      case token::kAttr2: Toggle(kAttrBit2, OW_ATTR_2); break;
-      case token::kAttr4: Toggle(kAttrBit4, OW_ATTR_4); break;
-      case token::kAttr11: Toggle(kAttrBit11, OW_ATTR_11); break;
-      case token::kAttr10: Toggle(kAttrBit10, OW_ATTR_10); break;
       case token::kFont:
         d_.save.FontIndex = static_cast<uint16_t>(ReadByte(s_) - kFontByteBase);
         EmitFont(p_, d_.save.FontIndex);
@@ -228,9 +254,13 @@ class Decoder {
     return Flow::kGoOn;
   }
 
-  void Toggle(uint16_t bit, uint32_t attribute) {
-    d_.save.AttrFlags ^= bit;
-    EmitProperty(p_, OW_PROP_ATTRIBUTE, attribute, (d_.save.AttrFlags & bit) != 0 ? 1 : 0);
+  // The four toggles share one path: their flag bit and attribute id come
+  // from a table, so mixed toggles do not branch on which one it is.
+  void Toggle(uint16_t t) {
+    const AttributeToggle toggle = kToggles[t & 0xFF];
+    d_.save.AttrFlags ^= toggle.bit;
+    EmitProperty(p_, OW_PROP_ATTRIBUTE, toggle.attribute,
+                 (d_.save.AttrFlags & toggle.bit) != 0 ? 1 : 0);
   }
 
   // Passes over a run of the same byte; the byte after it is the next token.
