@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +26,12 @@ mode_t CreationMode() {
     return static_cast<mode_t>(0666 & ~mask);
   }();
   return mode;
+}
+
+// An unnamed file is given its name through /proc/self/fd, which needs /proc.
+bool LinkingByDescriptorWorks() {
+  static const bool works = access("/proc/self/fd", X_OK) == 0;
+  return works;
 }
 
 }  // namespace
@@ -57,10 +64,11 @@ FdBuffer::int_type FdBuffer::overflow(int_type c) {
 
 int FdBuffer::sync() { return Drain() ? 0 : -1; }
 
-AtomicOutput::AtomicOutput(std::string path, std::string temp, int fd)
+AtomicOutput::AtomicOutput(std::string path, std::string temp, int fd, Placement placement)
     : path_(std::move(path)),
       temp_(std::move(temp)),
       fd_(fd),
+      placement_(placement),
       buffer_(fd),
       stream_(&buffer_) {}
 
@@ -75,16 +83,28 @@ std::unique_ptr<AtomicOutput> AtomicOutput::Create(const std::string& path,
     error = "cannot create directory " + directory.string() + ": " + dir_error.message();
     return nullptr;
   }
+  const mode_t mode = CreationMode();
   // An existing device, FIFO or the like (/dev/null, /dev/stdout) is written
   // in place: a rename would replace the node with a plain file.
   struct stat existing {};
-  if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+  const bool exists = stat(path.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
       error = "cannot write " + path + ": " + std::strerror(errno);
       return nullptr;
     }
-    return std::unique_ptr<AtomicOutput>(new AtomicOutput(path, {}, fd));
+    return std::unique_ptr<AtomicOutput>(new AtomicOutput(path, {}, fd, Placement::kInPlace));
+  }
+  // A new file is written without a name and linked in when complete: one
+  // change to the directory instead of two (create, rename), so parallel
+  // jobs writing into one directory hold its lock half as often. File
+  // systems without unnamed files get a temporary name, as existing files do.
+  if (!exists && LinkingByDescriptorWorks()) {
+    const int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      return std::unique_ptr<AtomicOutput>(new AtomicOutput(path, {}, fd, Placement::kLink));
+    }
   }
   const std::string pattern =
       (directory / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -95,23 +115,50 @@ std::unique_ptr<AtomicOutput> AtomicOutput::Create(const std::string& path,
     error = "cannot create " + path + ": " + std::strerror(errno);
     return nullptr;
   }
-  fchmod(fd, CreationMode());
-  return std::unique_ptr<AtomicOutput>(new AtomicOutput(path, name.data(), fd));
+  fchmod(fd, mode);
+  return std::unique_ptr<AtomicOutput>(
+      new AtomicOutput(path, name.data(), fd, Placement::kRename));
 }
 
 AtomicOutput::~AtomicOutput() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) close(fd_);  // an unnamed file vanishes with it
   if (!committed_ && !temp_.empty()) unlink(temp_.c_str());
+}
+
+int AtomicOutput::LinkIntoPlace() {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno != EEXIST) return errno;
+  // A file of that name appeared while this one was written: it is replaced
+  // like any existing output, through a temporary name and a rename.
+  static std::atomic<unsigned> serial{0};
+  const fs::path target(path_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp =
+        (target.parent_path() / ("." + target.filename().string() + "." +
+                                 std::to_string(getpid()) + "." + std::to_string(++serial)))
+            .string();
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp_ = temp;
+      placement_ = Placement::kRename;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
 }
 
 std::string AtomicOutput::Commit() {
   stream_.flush();
   int error = buffer_.error();
-  const bool in_place = temp_.empty();
-  if (error == 0 && !in_place && fsync(fd_) != 0) error = errno;
+  if (error == 0 && placement_ != Placement::kInPlace && fsync(fd_) != 0) error = errno;
+  if (error == 0 && placement_ == Placement::kLink) error = LinkIntoPlace();
   if (close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
-  if (error == 0 && !in_place && rename(temp_.c_str(), path_.c_str()) != 0) error = errno;
+  if (error == 0 && placement_ == Placement::kRename &&
+      rename(temp_.c_str(), path_.c_str()) != 0) {
+    error = errno;
+  }
   if (error != 0) return "cannot write " + path_ + ": " + std::strerror(error);
   committed_ = true;
   return {};

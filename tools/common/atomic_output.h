@@ -1,7 +1,9 @@
-// An output file written under a temporary name in its own directory and
-// renamed over its real name only when complete: a failed conversion leaves
-// neither a half-written file nor a clobbered older one. An existing target
-// that is not a regular file (a device, a FIFO) is written in place.
+// An output file that takes its name only when complete: a failed conversion
+// leaves neither a half-written file nor a clobbered older one. A new file
+// is written unnamed and linked in; one that replaces a file is written
+// under a temporary name in the same directory and renamed over it. An
+// existing target that is not a regular file (a device, a FIFO) is written
+// in place.
 #ifndef OWTOOL_ATOMIC_OUTPUT_H
 #define OWTOOL_ATOMIC_OUTPUT_H
 
@@ -37,27 +39,30 @@ class FdBuffer : public std::streambuf {
 class AtomicOutput {
  public:
   enum class Parents { kMustExist, kCreate };
-  // Creates the temporary file, and with Parents::kCreate the directories
+  // Creates the file, unnamed or under its temporary name, and with Parents::kCreate the directories
   // leading to `path` when they are missing. Returns null with `error` set
   // when that fails.
   static std::unique_ptr<AtomicOutput> Create(const std::string& path,
                                               std::string& error,
                                               Parents parents = Parents::kMustExist);
-  ~AtomicOutput();  // removes the temporary file unless committed
+  ~AtomicOutput();  // discards the file unless committed
   AtomicOutput(const AtomicOutput&) = delete;
   AtomicOutput& operator=(const AtomicOutput&) = delete;
 
   std::ostream& stream() { return stream_; }
-  // Flushes, syncs and renames the file into place. Empty on success, else
-  // why it failed (the temporary file is then removed).
+  // Flushes, syncs and puts the file in place under its name. Empty on
+  // success, else why it failed (the file is then discarded).
   std::string Commit();
 
  private:
-  AtomicOutput(std::string path, std::string temp, int fd);
+  enum class Placement { kInPlace, kLink, kRename };
+  AtomicOutput(std::string path, std::string temp, int fd, Placement placement);
+  int LinkIntoPlace();  // 0 or an errno value
 
   std::string path_;
-  std::string temp_;
+  std::string temp_;  // the temporary name of Placement::kRename
   int fd_;
+  Placement placement_;
   bool committed_ = false;
   FdBuffer buffer_;
   std::ostream stream_;
