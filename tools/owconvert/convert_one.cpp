@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "atomic_output.h"
@@ -67,6 +68,7 @@ class Input {
     struct stat info {};
     if (fstat(fd, &info) != 0)
       return std::string("cannot read it: ") + std::strerror(errno);
+    if (S_ISREG(info.st_mode)) identity_ = {info.st_dev, info.st_ino};
     if (S_ISDIR(info.st_mode))
       return "is a directory (use -r to convert the documents in it)";
     // A regular file is read in place; one that reports no size (as files of
@@ -86,6 +88,14 @@ class Input {
 
   uint64_t size() const { return size_; }
 
+  // Whether `path` names the document itself (also through a link), when
+  // the document is a regular file.
+  bool IsAt(const std::string& path) const {
+    struct stat info {};
+    return identity_ && stat(path.c_str(), &info) == 0 &&
+           std::pair(info.st_dev, info.st_ino) == *identity_;
+  }
+
   HostIo* io() { return memory_ ? memory_->io() : file_->io(); }
 
   // The first bytes of the document, for the plausibility checks.
@@ -103,6 +113,7 @@ class Input {
 
  private:
   std::optional<owhost::FileIo> file_;
+  std::optional<std::pair<dev_t, ino_t>> identity_;
   uint64_t size_ = 0;
   std::vector<uint8_t> bytes_;
   std::optional<owhost::MemoryIo> memory_;
@@ -126,6 +137,9 @@ Outcome ConvertOne(const owhost::Module& module, const Job& job,
     if (std::string error = input.Open(job); !error.empty()) return Failed(error);
 
     std::unique_ptr<owtool::AtomicOutput> file;
+    if (!job.output.empty() && input.IsAt(job.output)) {
+      return Failed("the output " + job.output + " would replace the document itself");
+    }
     if (!job.output.empty()) {
       std::string error;
       file = owtool::AtomicOutput::Create(job.output, error,

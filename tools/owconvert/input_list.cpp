@@ -70,17 +70,12 @@ void AddDirectory(const Settings& settings, const std::string& directory,
   }
 }
 
-// Two documents must not write the same output file, and no output may
-// replace its own input.
+// Two documents must not write the same output file. (That no output
+// replaces its own document is checked by each job, on the file it opened.)
 void RejectClashingOutputs(std::vector<Job>& jobs) {
   std::map<std::string, std::string> writer_of;
   for (Job& job : jobs) {
     if (!job.error.empty() || job.output.empty()) continue;
-    std::error_code error;
-    if (job.input != "-" && fs::equivalent(job.input, job.output, error)) {
-      job.error = "the output " + job.output + " would replace the document itself";
-      continue;
-    }
     const auto [it, fresh] =
         writer_of.emplace(fs::path(job.output).lexically_normal(), job.name);
     if (!fresh)

@@ -165,6 +165,39 @@ TEST_F(OwconvertCli, ConvertsATreeInParallelInTheOrderOfItsPaths) {
   EXPECT_TRUE(fs::exists(dir_ / "out/c.json"));
 }
 
+// An output never replaces a document, whatever name leads to it; and two
+// documents never share an output.
+TEST_F(OwconvertCli, RefusesOutputsThatWouldReplaceADocumentOrEachOther) {
+  Spit(dir_ / "a.ow", Letter("A"));
+  fs::create_hard_link(dir_ / "a.ow", dir_ / "same.ow");
+  Spit(dir_ / "notes.txt", Letter("N"));
+  Spit(dir_ / "x/b.ow", Letter("B1"));
+  Spit(dir_ / "y/b.ow", Letter("B2"));
+  const std::string original = Slurp(dir_ / "a.ow");
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"-o a.ow a.ow", "owconvert: a.ow: the output a.ow would replace the document itself\n"},
+      {"-o same.ow a.ow",
+       "owconvert: a.ow: the output same.ow would replace the document itself\n"},
+      {"-o a.ow - < a.ow",
+       "owconvert: standard input: the output a.ow would replace the document itself\n"},
+      {"--out-dir . notes.txt",
+       "owconvert: notes.txt: the output ./notes.txt would replace the document itself\n"},
+      {"-q --out-dir out x/b.ow y/b.ow",
+       "owconvert: y/b.ow: its output out/b.txt is already that of x/b.ow\n"
+       "owconvert: 2 documents: 1 converted, 0 ended early, 1 failed\n"},
+  };
+  for (const auto& c : cases) {
+    const Result run = Convert(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.arguments;
+    EXPECT_EQ(run.err, c.message) << c.arguments;
+  }
+  EXPECT_EQ(Slurp(dir_ / "a.ow"), original);
+  EXPECT_EQ(Slurp(dir_ / "out/b.txt"), "=== header ===\nHead\n=== body ===\nB1\n");
+}
+
 TEST_F(OwconvertCli, OutputsOfParallelJobsAllTakeTheUmask) {
   // Reading the umask means setting it; threads that did so at once could
   // leave it at 0 and files open to everyone.
