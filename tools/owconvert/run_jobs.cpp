@@ -17,20 +17,25 @@ namespace owconvert {
 namespace {
 
 // Results as workers finish them, handed to the reporting thread in order.
+// A worker wakes the reporting thread only with the result it waits for, so
+// that results finished ahead of their turn cost no wake-up.
 class Results {
  public:
   explicit Results(std::size_t count) : outcomes_(count) {}
 
   void Put(std::size_t index, Outcome outcome) {
+    bool awaited = false;
     {
       std::lock_guard lock(mutex_);
       outcomes_[index] = std::move(outcome);
+      awaited = index == awaited_;
     }
-    ready_.notify_one();
+    if (awaited) ready_.notify_one();
   }
 
   Outcome Take(std::size_t index) {
     std::unique_lock lock(mutex_);
+    awaited_ = index;
     ready_.wait(lock, [&] { return outcomes_[index].has_value(); });
     return std::move(*outcomes_[index]);
   }
@@ -39,6 +44,7 @@ class Results {
   std::mutex mutex_;
   std::condition_variable ready_;
   std::vector<std::optional<Outcome>> outcomes_;
+  std::size_t awaited_ = 0;  // the index Take waits for
 };
 
 class Reporter {
