@@ -22,8 +22,11 @@ uint16_t LineSpacingOfCode(uint16_t code) {
   }
 }
 
-// Bit i set where byte i of the 16 at p is a stop or the end (0x10 and 0x11
-// differ in bit 0 only, so one comparison finds both).
+// Stops and the end differ in bit 0 only, so one comparison finds both.
+static_assert((kRulerStop | 1) == kRulerEnd);
+constexpr bool IsMarker(uint16_t byte) { return (byte | 1) == kRulerEnd; }
+
+// Bit i set where byte i of the 16 at p is a stop or the end.
 inline uint32_t MarkerMask(const uint8_t *p) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
   const __m128i marks =
@@ -87,7 +90,7 @@ uint16_t ParseRuler(BufferedStream *s, RulerReport report, FilterProc *proc) {
       PutCursor(s, cursor);
       return OW_ERR_END_OF_DATA;
     }
-    if ((byte | 1) == kRulerEnd) done = found.Take(static_cast<uint8_t>(byte), column);
+    if (IsMarker(byte)) done = found.Take(static_cast<uint8_t>(byte), column);
     ++column;
   }
   PutCursor(s, cursor);

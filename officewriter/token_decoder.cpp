@@ -69,22 +69,23 @@ class Decoder {
     StartLine();
     d_.save.LineStartColumn = 0;
     AnnounceState();
-    // The reader's Count and Next stay in registers. Count goes back to the
-    // record before every EmitChar, which may ask VwStreamTell; both go back
-    // before any other token is handled, and come up again after it. A host
-    // may have left the last call from inside EmitChar, so Next is taken
-    // from Count here.
+    // The reader's Count and Next stay in registers. Characters, toggles and
+    // tabs put Count back before their routine, which may ask VwStreamTell;
+    // both go back before any other token is handled, and come up again
+    // after it. A host may have left the last call from inside a routine, so
+    // Next is taken from Count here. Two characters are taken per turn of
+    // the loop, which saves a jump back for every second one.
     ReaderCursor cursor = CursorFromCount(s_);
     for (;;) {
-      const uint16_t t = ReadByte(s_, cursor);
-      // Characters, toggles and tabs keep the reader in registers: their
-      // routines may ask only VwStreamTell, which reads Count.
-      if (IsCharacter(t)) [[likely]] {
+      const auto character = [&](uint16_t c) {
+        if (!IsCharacter(c)) return false;
         PutCount(s_, cursor);
         ++column_;
-        EmitChar(p_, t);
-        continue;
-      }
+        EmitChar(p_, c);
+        return true;
+      };
+      uint16_t t = ReadByte(s_, cursor);
+      if (character(t) && character(t = ReadByte(s_, cursor))) [[likely]] continue;
       PutCount(s_, cursor);
       if (IsToggle(t)) {
         Toggle(t);
