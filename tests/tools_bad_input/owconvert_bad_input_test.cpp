@@ -13,17 +13,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "owwrite/builder.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -34,16 +32,9 @@ struct Result {
   std::string err;
 };
 
-std::string Slurp(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Spit(const fs::path &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using owtest::Listing;
+using owtest::Slurp;
+using owtest::Spit;
 
 std::string Letter(const std::string &body) {
   owwrite::DocumentBuilder doc;
@@ -67,11 +58,6 @@ const char kNobody[] = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 class OwconvertBadInput : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("owconvert-bad-" + std::to_string(getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::permissions(dir_, fs::perms::all);  // reachable for nobody too
     Spit(dir_ / "good.ow", Letter("Hello"));
     fs::permissions(dir_ / "good.ow", fs::perms::owner_all | fs::perms::group_read |
@@ -79,7 +65,6 @@ class OwconvertBadInput : public testing::Test {
   }
   void TearDown() override {
     if (mounted_) umount((dir_ / "small").c_str());
-    fs::remove_all(dir_);
   }
 
   // Runs a shell command line in the test directory; "OWCONVERT" in it
@@ -110,17 +95,8 @@ class OwconvertBadInput : public testing::Test {
   }
   std::string Unprivileged() const { return geteuid() == 0 ? kNobody : ""; }
 
-  // Files left in a directory, temporary ones included.
-  static std::vector<std::string> Listing(const fs::path &dir) {
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(dir)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
+  owtest::ScratchDir scratch_{"owconvert-bad"};
+  const fs::path dir_ = scratch_.path();
   bool mounted_ = false;
 };
 

@@ -4,50 +4,24 @@
 #include "atomic_output.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch_files.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Spit(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> Entries(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using owtest::Listing;
+using owtest::Slurp;
+using owtest::Spit;
 
 class AtomicOutputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("atomic-output-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  owtest::ScratchDir scratch_{"atomic-output"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(AtomicOutputTest, TakesItsNameOnlyWhenCommitted) {
@@ -82,9 +56,9 @@ TEST_F(AtomicOutputTest, TakesItsNameOnlyWhenCommitted) {
       }
     }
     if (c.after == nullptr) {
-      EXPECT_EQ(Entries(dir_), std::vector<std::string>{});
+      EXPECT_EQ(Listing(dir_), std::vector<std::string>{});
     } else {
-      EXPECT_EQ(Entries(dir_), std::vector<std::string>{"out.txt"});
+      EXPECT_EQ(Listing(dir_), std::vector<std::string>{"out.txt"});
       EXPECT_EQ(Slurp(target), c.after);
     }
   }
@@ -101,7 +75,7 @@ TEST_F(AtomicOutputTest, ReplacesAFileThatAppearedMeanwhile) {
   Spit(target, "theirs");
   EXPECT_EQ(file->Commit(), "");
   EXPECT_EQ(Slurp(target), "ours");
-  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"out.txt"});
+  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"out.txt"});
 }
 
 TEST_F(AtomicOutputTest, WritesADeviceInPlace) {

@@ -7,11 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "owwrite/builder.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -22,17 +21,8 @@ struct Result {
   std::string err;
 };
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Spit(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using owtest::Slurp;
+using owtest::Spit;
 
 std::string Letter(const std::string& body) {
   owwrite::DocumentBuilder doc;
@@ -43,15 +33,6 @@ std::string Letter(const std::string& body) {
 
 class OwconvertCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("owconvert-cli-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs owconvert in the test directory; `tail` is appended to the shell
   // command (arguments, redirection of standard input).
   Result Convert(const std::string& tail) {
@@ -67,7 +48,8 @@ class OwconvertCli : public ::testing::Test {
     return run;
   }
 
-  fs::path dir_;
+  owtest::ScratchDir scratch_{"owconvert-cli"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(OwconvertCli, ConvertsOneDocumentToStandardOutputOrFile) {
