@@ -42,6 +42,7 @@ constexpr uint32_t kFirstBodyBlock = 3;
 constexpr uint32_t kAlignLeft = 1;
 constexpr uint32_t kAlignCentre = 3;
 
+// The flag bit and attribute id of each toggle token; zero for other bytes.
 struct AttributeToggle {
   uint8_t bit;
   uint8_t attribute;
