@@ -42,8 +42,13 @@ class ParagraphContent {
   void StartRun(const RunStyle& style) {
     pieces_.push_back({Inline::Kind::kText, style, size()});
   }
-  // A tab or a soft line end.
-  void AddBreak(Inline::Kind kind) { pieces_.push_back({kind, {}, size()}); }
+  // A tab or a soft line end. Its byte ('\t' or '\n') is stored too, so
+  // that the whole paragraph reads as plain text in one piece (PlainText).
+  void AddBreak(Inline::Kind kind) {
+    pieces_.push_back({kind, {}, size()});
+    if (!HasRoom()) Grow();
+    *next_++ = kind == Inline::Kind::kTab ? '\t' : '\n';
+  }
 
   // Whether AppendInPlace may be called.
   bool HasRoom() const { return next_ < limit_; }
@@ -60,7 +65,12 @@ class ParagraphContent {
 
   void Clear();
 
-  // visit(const Piece&, std::string_view text) for each piece in order.
+  // Every piece's bytes in order: the runs' text, '\t' for a tab, '\n' for a
+  // soft line end.
+  std::string_view PlainText() const { return {bytes_.data(), size()}; }
+
+  // visit(const Piece&, std::string_view text) for each piece in order; a
+  // tab's or line end's text is its one byte.
   template <typename Visit>
   void ForEachPiece(Visit visit) const {
     for (std::size_t i = 0; i < pieces_.size(); ++i) {

@@ -38,20 +38,7 @@ void TextRenderer::End() {
 }
 
 void TextRenderer::Write(const ParagraphContent& content) {
-  content.ForEachPiece(
-      [this](const ParagraphContent::Piece& piece, std::string_view text) {
-        switch (piece.kind) {
-          case Inline::Kind::kText:
-            out_.Append(text);
-            break;
-          case Inline::Kind::kTab:
-            out_.Append('\t');
-            break;
-          case Inline::Kind::kLineBreak:
-            out_.Append('\n');
-            break;
-        }
-      });
+  out_.Append(content.PlainText());
   out_.Append('\n');
 }
 
