@@ -14,7 +14,7 @@ namespace owrender {
 class JsonRenderer final : public ParagraphAssembler {
  public:
   JsonRenderer(const RenderOptions& options, std::ostream& out)
-      : ParagraphAssembler(options.encoding),
+      : ParagraphAssembler(options.encoding, RunStyles::kKept),
         header_footer_(options.header_footer),
         out_(out) {}
 

@@ -4,8 +4,12 @@
 
 namespace owrender {
 
-ParagraphAssembler::ParagraphAssembler(Encoding encoding)
-    : utf8_(Utf8TableFor(encoding)) {}
+ParagraphAssembler::ParagraphAssembler(Encoding encoding, RunStyles styles)
+    : utf8_(Utf8TableFor(encoding)), styles_kept_(styles == RunStyles::kKept) {}
+
+void ParagraphAssembler::StyleChanged() {
+  if (styles_kept_) run_open_ = false;
+}
 
 void ParagraphAssembler::SettleBreak() {
   if (!break_pending_) return;
@@ -81,7 +85,7 @@ void ParagraphAssembler::OnSpecialChar(uint32_t code) noexcept {
 void ParagraphAssembler::OnCharHeight(uint32_t height) noexcept {
   SettleBreak();
   style_.char_height = height;
-  run_open_ = false;
+  StyleChanged();
   if (!height_seen_) initial_char_height_ = height;
   height_seen_ = true;
 }
@@ -89,7 +93,7 @@ void ParagraphAssembler::OnCharHeight(uint32_t height) noexcept {
 void ParagraphAssembler::OnFont(uint32_t index) noexcept {
   SettleBreak();
   style_.font = index;
-  run_open_ = false;
+  StyleChanged();
   if (!font_seen_) initial_font_ = index;
   font_seen_ = true;
 }
@@ -132,7 +136,7 @@ void ParagraphAssembler::OnProperty(uint32_t code, uint32_t value, uint32_t stat
       if (const auto bit = AttributeBit(value)) {
         style_.attributes = static_cast<AttributeSet>(
             state != 0 ? style_.attributes | *bit : style_.attributes & ~*bit);
-        run_open_ = false;
+        StyleChanged();
       }
       break;
     case OW_PROP_ALIGNMENT:

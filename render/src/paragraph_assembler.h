@@ -25,9 +25,14 @@ struct AssembledParagraph {
   ParagraphContent content;
 };
 
+// Whether a new run starts where the style changes. A renderer that writes
+// no styles (plain text) keeps one run until a tab or a line end, so that
+// its characters stay on the fast path.
+enum class RunStyles { kKept, kIgnored };
+
 class ParagraphAssembler : public Renderer {
  public:
-  explicit ParagraphAssembler(Encoding encoding);
+  ParagraphAssembler(Encoding encoding, RunStyles styles);
 
   // The common case, a character that continues the open run, is a leaf
   // that touches no register worth saving; all else goes to OnOtherChar.
@@ -78,9 +83,11 @@ class ParagraphAssembler : public Renderer {
     static_cast<ParagraphAssembler&>(EventSink::FromUser(user1)).OnChar(code);
   }
   void AppendCharacter(const Utf8Sequence& sequence);
+  void StyleChanged();
   void CaptureFormat(ParagraphFormat& format) const;
 
   const Utf8Table& utf8_;
+  const bool styles_kept_;
   AssembledParagraph open_;
   // The content's last piece is a run in style_ and no break is pending.
   bool run_open_ = false;

@@ -18,7 +18,7 @@ namespace owrender {
 class TextRenderer final : public ParagraphAssembler {
  public:
   TextRenderer(const RenderOptions& options, std::ostream& out)
-      : ParagraphAssembler(options.encoding),
+      : ParagraphAssembler(options.encoding, RunStyles::kIgnored),
         header_footer_(options.header_footer),
         out_(out) {}
 
