@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Converter throughput and memory: owconvert --to text and --to html on a
 # 256 MB prose document against the text limit (ow_text_baseline), strings
-# and cat of the same file; peak memory at 1, 64 and 256 MB.
+# and cat of the same file; text and HTML on 64 MB of each document kind
+# against the text limit of the same file; peak memory at 1, 64 and 256 MB.
 # Usage: bench/converter.sh [BUILD_DIR]   (default: build/release)
 set -euo pipefail
 source "$(dirname "$0")/bench-lib.sh"
@@ -31,6 +32,22 @@ seconds[cat]=$(ow_best_seconds "$runs" cat "$big")
     s=${seconds[$name]}
     echo "| $name | $s | $(ow_div "$bytes" "$(awk -v s="$s" 'BEGIN { print s * 1e6 }')" 0) |" \
          "$(ow_div "${seconds[text-limit]}" "$s") |"
+  done
+  echo
+  echo "By document kind, 64 MB (MB/s; best of $runs)"
+  echo
+  echo "| document | text limit | owconvert --to text | vs text limit | owconvert --to html | vs text limit |"
+  echo "|---|---:|---:|---:|---:|---:|"
+  for kind in prose tabs attributes rulers; do
+    doc=$(ow_doc "$kind" 64M)
+    size=$(stat -c %s "$doc")
+    cat "$doc" > /dev/null
+    limit=$(ow_best_seconds "$runs" "$BIN/ow_text_baseline" "$doc")
+    text=$(ow_best_seconds "$runs" "$BIN/owconvert" --to text "$doc")
+    html=$(ow_best_seconds "$runs" "$BIN/owconvert" --to html "$doc")
+    mbs() { ow_div "$size" "$(awk -v s="$1" 'BEGIN { print s * 1e6 }')" 0; }
+    echo "| $kind | $(mbs "$limit") | $(mbs "$text") | $(ow_div "$limit" "$text") |" \
+         "$(mbs "$html") | $(ow_div "$limit" "$html") |"
   done
   echo
   echo "Peak resident memory (MB)"
