@@ -142,14 +142,7 @@ void HtmlRenderer::WriteParagraph(const AssembledParagraph& paragraph) {
     out_.Append("ch");
   }
   out_.Append('"');
-  if (!format.tab_stops.empty()) {
-    out_.Append(" data-tab-stops=\"");
-    for (std::size_t i = 0; i < format.tab_stops.size(); ++i) {
-      if (i > 0) out_.Append(' ');
-      out_.AppendNumber(format.tab_stops[i]);
-    }
-    out_.Append('"');
-  }
+  if (!format.tab_stops.empty()) out_.Append(TabStopsAttribute(format.tab_stops));
   out_.Append('>');
   uint32_t column = 0;
   paragraph.content.ForEachPiece(
@@ -178,6 +171,19 @@ void HtmlRenderer::WriteParagraph(const AssembledParagraph& paragraph) {
     out_.Append("<br>");
   }
   out_.Append("</p>\n");
+}
+
+std::string_view HtmlRenderer::TabStopsAttribute(const std::vector<uint32_t>& stops) {
+  if (stops != attribute_stops_ || tab_stops_attribute_.empty()) {
+    attribute_stops_ = stops;
+    tab_stops_attribute_ = " data-tab-stops=\"";
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+      if (i > 0) tab_stops_attribute_ += ' ';
+      tab_stops_attribute_ += std::to_string(stops[i]);
+    }
+    tab_stops_attribute_ += '"';
+  }
+  return tab_stops_attribute_;
 }
 
 void HtmlRenderer::WriteRun(const RunStyle& style, std::string_view text) {

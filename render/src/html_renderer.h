@@ -21,6 +21,7 @@
 #define OWRENDER_HTML_RENDERER_H
 
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,7 @@ class HtmlRenderer final : public ParagraphAssembler {
   void WriteRun(const RunStyle& style, std::string_view text);
   void WriteEscaped(std::string_view text);
   void WriteDecimal(uint32_t value, uint32_t divisor);
+  std::string_view TabStopsAttribute(const std::vector<uint32_t>& stops);
 
   RenderOptions options_;
   OutputBuffer out_;
@@ -55,6 +57,10 @@ class HtmlRenderer final : public ParagraphAssembler {
   // Closed before the first font and height were known, in document order.
   std::vector<AssembledParagraph> waiting_;
   std::vector<AssembledParagraph> footer_;
+  // The data-tab-stops attribute of the stops last written: a ruler holds
+  // for many paragraphs, so it is formatted once per ruler.
+  std::vector<uint32_t> attribute_stops_;
+  std::string tab_stops_attribute_;
 };
 
 }  // namespace owrender
