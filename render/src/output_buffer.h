@@ -20,6 +20,7 @@ class OutputBuffer {
       : out_(out), bytes_(std::make_unique<char[]>(kCapacity)) {}
 
   void Append(std::string_view text) {
+    if (text.empty()) return;  // an empty view may have no data at all
     if (text.size() > kCapacity - used_) {
       AppendLarge(text);
       return;
