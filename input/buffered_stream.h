@@ -84,6 +84,11 @@ inline void UnreadByte(BufferedStream *s) {
   --s->Next;
 }
 
+inline void UnreadByte(ReaderCursor &c) {
+  ++c.count;
+  --c.next;
+}
+
 // Offset of the next byte: the low 32 bits, wrapping.
 inline uint32_t CurrentOffset(const BufferedStream *s) {
   return static_cast<uint32_t>(s->BufferStart) + s->Filled -

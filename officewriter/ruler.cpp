@@ -62,8 +62,7 @@ uint16_t ParseRuler(BufferedStream *s, RulerReport report, FilterProc *proc) {
   }
   d.save.LineSpacing = LineSpacingOfCode(code);
   // The code byte is also column 0, which may hold a stop or the end.
-  ++cursor.count;
-  --cursor.next;
+  UnreadByte(cursor);
   StopCollector found{d};
   uint32_t column = 0;  // of the byte at cursor.next
   // Most of a ruler is columns without a stop: sixteen buffered bytes are
