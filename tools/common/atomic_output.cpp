@@ -64,7 +64,8 @@ FdBuffer::int_type FdBuffer::overflow(int_type c) {
 
 int FdBuffer::sync() { return Drain() ? 0 : -1; }
 
-AtomicOutput::AtomicOutput(std::string path, std::string temp, int fd, Placement placement)
+AtomicOutput::AtomicOutput(std::string path, std::string temp, int fd,
+                           Placement placement)
     : path_(std::move(path)),
       temp_(std::move(temp)),
       fd_(fd),
@@ -94,7 +95,8 @@ std::unique_ptr<AtomicOutput> AtomicOutput::Create(const std::string& path,
       error = "cannot write " + path + ": " + std::strerror(errno);
       return nullptr;
     }
-    return std::unique_ptr<AtomicOutput>(new AtomicOutput(path, {}, fd, Placement::kInPlace));
+    return std::unique_ptr<AtomicOutput>(
+        new AtomicOutput(path, {}, fd, Placement::kInPlace));
   }
   // A new file is written without a name and linked in when complete: one
   // change to the directory instead of two (create, rename), so parallel
@@ -103,7 +105,8 @@ std::unique_ptr<AtomicOutput> AtomicOutput::Create(const std::string& path,
   if (!exists && LinkingByDescriptorWorks()) {
     const int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd >= 0) {
-      return std::unique_ptr<AtomicOutput>(new AtomicOutput(path, {}, fd, Placement::kLink));
+      return std::unique_ptr<AtomicOutput>(
+          new AtomicOutput(path, {}, fd, Placement::kLink));
     }
   }
   const std::string pattern =
@@ -127,17 +130,18 @@ AtomicOutput::~AtomicOutput() {
 
 int AtomicOutput::LinkIntoPlace() {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return 0;
   if (errno != EEXIST) return errno;
   // A file of that name appeared while this one was written: it is replaced
   // like any existing output, through a temporary name and a rename.
   static std::atomic<unsigned> serial{0};
   const fs::path target(path_);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temp =
-        (target.parent_path() / ("." + target.filename().string() + "." +
-                                 std::to_string(getpid()) + "." + std::to_string(++serial)))
-            .string();
+    const std::string temp = (target.parent_path() /
+                              ("." + target.filename().string() + "." +
+                               std::to_string(getpid()) + "." + std::to_string(++serial)))
+                                 .string();
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temp_ = temp;
       placement_ = Placement::kRename;

@@ -39,11 +39,10 @@ class FdBuffer : public std::streambuf {
 class AtomicOutput {
  public:
   enum class Parents { kMustExist, kCreate };
-  // Creates the file, unnamed or under its temporary name, and with Parents::kCreate the directories
-  // leading to `path` when they are missing. Returns null with `error` set
+  // Creates the file, unnamed or under its temporary name, and with Parents::kCreate the
+  // directories leading to `path` when they are missing. Returns null with `error` set
   // when that fails.
-  static std::unique_ptr<AtomicOutput> Create(const std::string& path,
-                                              std::string& error,
+  static std::unique_ptr<AtomicOutput> Create(const std::string& path, std::string& error,
                                               Parents parents = Parents::kMustExist);
   ~AtomicOutput();  // discards the file unless committed
   AtomicOutput(const AtomicOutput&) = delete;

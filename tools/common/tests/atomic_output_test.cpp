@@ -27,9 +27,9 @@ class AtomicOutputTest : public ::testing::Test {
 TEST_F(AtomicOutputTest, TakesItsNameOnlyWhenCommitted) {
   const struct {
     const char* name;
-    const char* before;   // the target's content before, or null for none
+    const char* before;  // the target's content before, or null for none
     bool commit;
-    const char* after;    // the target's content after, or null for none
+    const char* after;  // the target's content after, or null for none
   } cases[] = {
       {"new file, committed", nullptr, true, "new"},
       {"new file, abandoned", nullptr, false, nullptr},
