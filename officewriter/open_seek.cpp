@@ -24,11 +24,9 @@ OW_EXPORT uint16_t VwStreamOpen(BufferedStream *stream, uint16_t /*unused1*/,
   if (stream == nullptr || proc == nullptr) return OW_ERR_END_OF_DATA;
   std::memset(&proc->state, 0, sizeof proc->state);
   if (file_info != nullptr) FillFileInfo(static_cast<unsigned char *>(file_info));
+  // The other fields start at zero.
   SaveData &save = proc->state.save;
-  save.LineStartColumn = 0;
   save.ResumeOffset = CurrentOffset(stream);
-  save.RulerOffset = 0;
-  save.AttrFlags = 0;
   save.LineSpacing = kDefaultLineSpacing;
   save.FontIndex = kDefaultFontIndex;
   save.CharHeight = kDefaultCharHeight;
