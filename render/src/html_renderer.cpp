@@ -57,7 +57,6 @@ uint32_t TabTarget(const ParagraphFormat& format, uint32_t column) {
 }  // namespace
 
 void HtmlRenderer::Take(AssembledParagraph& paragraph) {
-  if (paragraph.block != Block::kBody && !options_.header_footer) return;
   if (!initial_style_known()) {
     waiting_.push_back(std::move(paragraph));
     return;
@@ -174,7 +173,7 @@ void HtmlRenderer::WriteParagraph(const AssembledParagraph& paragraph) {
 }
 
 std::string_view HtmlRenderer::TabStopsAttribute(const std::vector<uint32_t>& stops) {
-  if (stops != attribute_stops_ || tab_stops_attribute_.empty()) {
+  if (stops != attribute_stops_) {
     attribute_stops_ = stops;
     tab_stops_attribute_ = " data-tab-stops=\"";
     for (std::size_t i = 0; i < stops.size(); ++i) {

@@ -33,7 +33,7 @@ namespace owrender {
 class HtmlRenderer final : public ParagraphAssembler {
  public:
   HtmlRenderer(const RenderOptions& options, std::ostream& out)
-      : ParagraphAssembler(options.encoding, RunStyles::kKept), options_(options), out_(out) {}
+      : ParagraphAssembler(options, RunStyles::kKept), options_(options), out_(out) {}
 
  private:
   enum class Element { kNone, kHeader, kBody };

@@ -42,10 +42,9 @@ void WriteList(std::ostream& out, const Range& range, Item item) {
   out << ']';
 }
 
-std::set<uint32_t> FontsUsed(const Document& document, bool header_footer) {
+std::set<uint32_t> FontsUsed(const Document& document) {
   std::set<uint32_t> fonts;
   for (const NamedRegion& region : ReadingOrder(document)) {
-    if (!region.is_body && !header_footer) continue;
     for (const Paragraph& paragraph : region.paragraphs) {
       for (const Inline& item : paragraph.content) {
         if (item.kind == Inline::Kind::kText) fonts.insert(item.style.font);
@@ -96,15 +95,14 @@ void JsonRenderer::Write(const Document& document) {
        << ",\n  \"complete\": " << (document.complete ? "true" : "false")
        << ",\n  \"defaults\": {\"font\": " << document.initial_font
        << ", \"charHeight\": " << document.initial_char_height << "},\n  \"fonts\": ";
-  WriteList(out_, FontsUsed(document, header_footer_),
+  WriteList(out_, FontsUsed(document),
             [this](uint32_t font) { out_ << font; });
   out_ << ",\n  \"regions\": {";
   bool first_region = true;
   for (const NamedRegion& region : ReadingOrder(document)) {
     out_ << (first_region ? "\n" : ",\n") << "    " << Quoted(region.name) << ": [";
     first_region = false;
-    const bool written = region.is_body || header_footer_;
-    if (written && !region.paragraphs.empty()) {
+    if (!region.paragraphs.empty()) {
       bool first = true;
       for (const Paragraph& paragraph : region.paragraphs) {
         out_ << (first ? "\n" : ",\n");

@@ -14,9 +14,7 @@ namespace owrender {
 class JsonRenderer final : public ParagraphAssembler {
  public:
   JsonRenderer(const RenderOptions& options, std::ostream& out)
-      : ParagraphAssembler(options.encoding, RunStyles::kKept),
-        header_footer_(options.header_footer),
-        out_(out) {}
+      : ParagraphAssembler(options, RunStyles::kKept), out_(out) {}
 
  private:
   void Take(AssembledParagraph& paragraph) override;
@@ -25,7 +23,6 @@ class JsonRenderer final : public ParagraphAssembler {
   void WriteParagraph(const Paragraph& paragraph);
   void WriteInline(const Inline& item);
 
-  bool header_footer_;
   std::ostream& out_;
   Document document_;
 };

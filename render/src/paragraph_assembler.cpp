@@ -4,8 +4,10 @@
 
 namespace owrender {
 
-ParagraphAssembler::ParagraphAssembler(Encoding encoding, RunStyles styles)
-    : utf8_(Utf8TableFor(encoding)), styles_kept_(styles == RunStyles::kKept) {}
+ParagraphAssembler::ParagraphAssembler(const RenderOptions& options, RunStyles styles)
+    : utf8_(Utf8TableFor(options.encoding)),
+      styles_kept_(styles == RunStyles::kKept),
+      header_footer_(options.header_footer) {}
 
 void ParagraphAssembler::StyleChanged() {
   if (styles_kept_) run_open_ = false;
@@ -14,13 +16,13 @@ void ParagraphAssembler::StyleChanged() {
 void ParagraphAssembler::SettleBreak() {
   if (!break_pending_) return;
   break_pending_ = false;
-  CloseParagraph(format_at_break_);
+  CloseParagraph();
 }
 
-void ParagraphAssembler::CloseParagraph(const ParagraphFormat& format) {
-  open_.format = format;
+// The paragraph's format was captured at its break, or just before.
+void ParagraphAssembler::CloseParagraph() {
   open_.format.indent = paragraph_indent_;
-  Take(open_);
+  if (open_.block == Block::kBody || header_footer_) Take(open_);
   open_.content.Clear();
   run_open_ = false;
   paragraph_indent_ = 0;
@@ -31,9 +33,8 @@ void ParagraphAssembler::CloseParagraph(const ParagraphFormat& format) {
 void ParagraphAssembler::CloseOpenParagraph() {
   SettleBreak();
   if (!open_.content.empty()) {
-    ParagraphFormat format;
-    CaptureFormat(format);
-    CloseParagraph(format);
+    CaptureFormat(open_.format);
+    CloseParagraph();
   }
   paragraph_indent_ = 0;
 }
@@ -107,7 +108,7 @@ uint16_t ParagraphAssembler::OnBreak(uint32_t kind, uint32_t /*zero*/) noexcept 
   SettleBreak();
   if (kind == OW_BREAK_LINE) {
     if (indent_ > 0) paragraph_indent_ = indent_;
-    CaptureFormat(format_at_break_);
+    CaptureFormat(open_.format);
     break_pending_ = true;
     run_open_ = false;
   } else if (kind == OW_BREAK_END_OF_DOCUMENT) {

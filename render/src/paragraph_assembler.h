@@ -32,7 +32,7 @@ enum class RunStyles { kKept, kIgnored };
 
 class ParagraphAssembler : public Renderer {
  public:
-  ParagraphAssembler(Encoding encoding, RunStyles styles);
+  ParagraphAssembler(const RenderOptions& options, RunStyles styles);
 
   // The common case, a character that continues the open run, is a leaf
   // that touches no register worth saving; all else goes to OnOtherChar.
@@ -58,7 +58,8 @@ class ParagraphAssembler : public Renderer {
   void Finish() final;
 
  protected:
-  // A paragraph has closed. The renderer may move its content away.
+  // A paragraph has closed; header and footer paragraphs come only when the
+  // options ask for them. The renderer may move its content away.
   virtual void Take(AssembledParagraph& paragraph) = 0;
   // Every paragraph has been taken.
   virtual void End() = 0;
@@ -75,7 +76,7 @@ class ParagraphAssembler : public Renderer {
   // A line or paragraph end is known only by the call after its break: a
   // soft line end follows it; anything else makes it a paragraph end.
   void SettleBreak();
-  void CloseParagraph(const ParagraphFormat& format);
+  void CloseParagraph();
   void CloseOpenParagraph();
   void EnterBlock(Block block);
   void OnOtherChar(uint32_t code);
@@ -88,11 +89,11 @@ class ParagraphAssembler : public Renderer {
 
   const Utf8Table& utf8_;
   const bool styles_kept_;
+  const bool header_footer_;
   AssembledParagraph open_;
   // The content's last piece is a run in style_ and no break is pending.
   bool run_open_ = false;
   bool break_pending_ = false;
-  ParagraphFormat format_at_break_;
   uint32_t paragraph_indent_ = 0;  // last non-zero indent at a break of open_
 
   RunStyle style_;

@@ -12,13 +12,10 @@ namespace owrender {
 struct NamedRegion {
   std::string_view name;  // "header", "body" or "footer"
   const Region& paragraphs;
-  bool is_body;
 };
 
 inline std::array<NamedRegion, 3> ReadingOrder(const Document& document) {
-  return {{{"header", document.header, false},
-           {"body", document.body, true},
-           {"footer", document.footer, false}}};
+  return {{{"header", document.header}, {"body", document.body}, {"footer", document.footer}}};
 }
 
 }  // namespace owrender

@@ -7,13 +7,12 @@ namespace owrender {
 void TextRenderer::Take(AssembledParagraph& paragraph) {
   switch (paragraph.block) {
     case Block::kHeader:
-      if (!header_footer_) return;
       if (!header_started_) out_.Append("=== header ===\n");
       header_started_ = true;
       Write(paragraph.content);
       return;
     case Block::kFooter:
-      if (header_footer_) footer_.push_back(std::move(paragraph.content));
+      footer_.push_back(std::move(paragraph.content));
       return;
     case Block::kBody:
       StartBody();

@@ -18,9 +18,7 @@ namespace owrender {
 class TextRenderer final : public ParagraphAssembler {
  public:
   TextRenderer(const RenderOptions& options, std::ostream& out)
-      : ParagraphAssembler(options.encoding, RunStyles::kIgnored),
-        header_footer_(options.header_footer),
-        out_(out) {}
+      : ParagraphAssembler(options, RunStyles::kIgnored), out_(out) {}
 
  private:
   void Take(AssembledParagraph& paragraph) override;
@@ -28,7 +26,6 @@ class TextRenderer final : public ParagraphAssembler {
   void StartBody();
   void Write(const ParagraphContent& content);
 
-  bool header_footer_;
   OutputBuffer out_;
   bool header_started_ = false;  // its label is written
   bool body_started_ = false;

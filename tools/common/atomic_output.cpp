@@ -36,9 +36,7 @@ bool LinkingByDescriptorWorks() {
 
 }  // namespace
 
-bool FdBuffer::Drain() {
-  const char* data = pbase();
-  std::size_t left = static_cast<std::size_t>(pptr() - pbase());
+bool FdBuffer::WriteAll(const char* data, std::size_t left) {
   while (left > 0 && error_ == 0) {
     const ssize_t written = write(fd_, data, left);
     if (written < 0 && errno == EINTR) continue;
@@ -49,8 +47,20 @@ bool FdBuffer::Drain() {
     data += written;
     left -= static_cast<std::size_t>(written);
   }
+  return error_ == 0;
+}
+
+bool FdBuffer::Drain() {
+  WriteAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   return error_ == 0;
+}
+
+std::streamsize FdBuffer::xsputn(const char* data, std::streamsize count) {
+  if (static_cast<std::size_t>(count) < buffer_.size()) {
+    return std::streambuf::xsputn(data, count);
+  }
+  return Drain() && WriteAll(data, static_cast<std::size_t>(count)) ? count : 0;
 }
 
 FdBuffer::int_type FdBuffer::overflow(int_type c) {

@@ -16,20 +16,22 @@
 namespace owtool {
 
 // A stream buffer writing to a file descriptor; it remembers a failed write.
+// A block at least as large as its buffer goes to the file without a copy.
 class FdBuffer : public std::streambuf {
  public:
   explicit FdBuffer(int fd) : fd_(fd) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
   }
-  bool failed() const { return error_ != 0; }
   int error() const { return error_; }
 
  protected:
   int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* data, std::streamsize count) override;
   int sync() override;
 
  private:
   bool Drain();
+  bool WriteAll(const char* data, std::size_t count);
 
   int fd_;
   int error_ = 0;

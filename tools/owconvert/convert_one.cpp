@@ -149,7 +149,7 @@ Outcome ConvertOne(const owhost::Module& module, const Job& job,
     std::ostream& out = file ? file->stream() : std::cout;
 
     owrender::RenderOptions render = settings.render;
-    render.title = job.title;
+    if (!job.title.empty()) render.title = job.title;
     const auto renderer = owrender::MakeRenderer(settings.format, render, out);
     const owhost::ConvertReport report =
         owhost::Convert(module, input.io(), *renderer, KitOptions(settings));

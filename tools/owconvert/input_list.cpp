@@ -31,7 +31,7 @@ Job MakeJob(const Settings& settings, const std::string& input,
   job.input = input;
   job.name = input == "-" ? kStdinName : input;
   job.output = OutputPath(settings, relative);
-  job.title = input == "-" ? "Document" : relative.stem().string();
+  if (input != "-") job.title = relative.stem().string();
   return job;
 }
 

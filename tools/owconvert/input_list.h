@@ -15,7 +15,7 @@ struct Job {
   std::string input;   // path, or "-" for standard input
   std::string name;    // the input as messages name it
   std::string output;  // empty: standard output
-  std::string title;   // HTML page title
+  std::string title;   // HTML page title; empty: the renderer's default
   std::string error;   // set when the operand already failed (not converted)
 };
 
