@@ -9,6 +9,7 @@
 #ifndef OWRENDER_TESTS_EVENT_SCRIPT_H
 #define OWRENDER_TESTS_EVENT_SCRIPT_H
 
+#include <string>
 #include <string_view>
 
 #include "owhost/event_sink.h"
@@ -27,6 +28,11 @@ inline constexpr std::string_view kAnnouncements =
 // An empty header and footer: what follows is body text.
 inline constexpr std::string_view kEmptyBlocks =
     "BeginRegion 2685009920 1024 0\nEndRegion 2685009920 4294967295\n";
+
+// A script of body text as a document's first chunk reports it.
+inline std::string InBody(std::string_view script) {
+  return std::string(kAnnouncements) + std::string(kEmptyBlocks) + std::string(script);
+}
 
 }  // namespace owrender::testing
 

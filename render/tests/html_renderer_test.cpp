@@ -60,8 +60,7 @@ TEST(HtmlRenderer, WritesParagraphContentAndFormat) {
   for (const HtmlCase& c : cases) {
     const std::string html =
         Render(Format::kHtml,
-               std::string(kAnnouncements) + std::string(kEmptyBlocks) + c.script +
-                   "EmitBreak 2\n",
+               InBody(c.script) + "EmitBreak 2\n",
                Fragment());
     EXPECT_NE(html.find(c.paragraph), std::string::npos) << c.name << "\n" << html;
   }

@@ -46,8 +46,7 @@ TEST(JsonRenderer, WritesTheDocumentModel) {
 
 TEST(JsonRenderer, MarksACutDocumentIncomplete) {
   const std::string json =
-      Render(Format::kJson, std::string(kAnnouncements) + std::string(kEmptyBlocks) +
-                                "Text a\nEmitChar 65535\nAbortRead 9\n");
+      Render(Format::kJson, InBody("Text a\nEmitChar 65535\nAbortRead 9\n"));
   EXPECT_NE(json.find("\"complete\": false"), std::string::npos);
   EXPECT_NE(json.find("\"text\": \"a\""), std::string::npos);
 }

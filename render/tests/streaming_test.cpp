@@ -27,14 +27,12 @@ Paragraphs Body(int count, std::size_t size) {
   return body;
 }
 
-std::string Opening() { return std::string(kAnnouncements) + std::string(kEmptyBlocks); }
-
 TEST(Streaming, BodyLeavesTheRendererBeforeTheDocumentEnds) {
   const Paragraphs body = Body(200, 1000);  // 200 KB, more than the buffer holds
   for (const Format format : {Format::kText, Format::kHtml}) {
     std::ostringstream out;
     const auto renderer = MakeRenderer(format, {}, out);
-    Play(Opening() + body.script, *renderer);
+    Play(InBody(body.script), *renderer);
     const std::size_t before_end = out.str().size();
     EXPECT_GT(before_end, std::size_t{64} << 10) << FormatName(format);
     Play("EmitBreak 2\n", *renderer);
@@ -56,8 +54,8 @@ TEST(Streaming, TextIsTheSameAcrossTheBufferBoundaries) {
   };
   const Case cases[] = {
       {"paragraph larger than the buffer",
-       Opening() + "Text a\nEmitBreak 1\nText " + huge +
-           "\nEmitBreak 1\nText b\nEmitBreak 2\n",
+       InBody("Text a\nEmitBreak 1\nText " + huge +
+              "\nEmitBreak 1\nText b\nEmitBreak 2\n"),
        "a\n" + huge + "\nb\n"},
       {"many paragraphs with the footer kept to the end",
        std::string(kAnnouncements) + "BeginRegion 2685009920 1024 0\nText foot\n" +
