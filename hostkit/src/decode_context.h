@@ -19,7 +19,6 @@ struct DecodeContext {
   bool stop_asked = false;     // a stop was answered during this call
   bool end_seen = false;       // break kind 2 during this call
   bool ever_complete = false;  // break kind 2 seen at all
-  bool aborted = false;        // AbortRead ended this call
   uint32_t abort_error = 0;
 };
 
@@ -29,7 +28,8 @@ struct DecodeContext {
 bool CallStreamRead(VwStreamReadFn read, BufferedStream* stream, FilterProc* proc,
                     DecodeContext* context, uint16_t* result);
 
-// Installs the kit's trampoline for every output routine it serves.
+// Installs the kit's trampoline for every output routine it serves except
+// OW_EMIT_CHAR, which InstallCharRoutine installs.
 void InstallTrampolines(VwSetSoRtnFn set_so_rtn, FilterProc* proc);
 
 // Installs the sink's own EmitChar routine, or the kit's trampoline when the

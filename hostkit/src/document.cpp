@@ -109,7 +109,6 @@ ReadResult Document::Read() {
   DecodeContext& context = *context_;
   context.stop_asked = false;
   context.end_seen = false;
-  context.aborted = false;
   context.abort_error = 0;
 
   uint16_t returned = 0;
@@ -118,7 +117,7 @@ ReadResult Document::Read() {
 
   ReadResult result;
   result.offset = Tell();
-  if (!returned_normally || context.aborted) {
+  if (!returned_normally) {
     result.status = ReadStatus::kEndedEarly;
     result.error = context.abort_error;
   } else if (context.end_seen) {

@@ -34,13 +34,12 @@ void WithReadBufferOption(const Module& module, uint32_t kb,
                           const std::function<void()>& create_reader) {
   // Every creation takes the lock, so one that leaves the option alone does
   // not see another thread's temporary value either.
+  std::lock_guard lock(CreationMutex());
   if (kb == 0) {
-    std::lock_guard lock(CreationMutex());
     create_reader();
     return;
   }
   const Module::OptionStore& store = FindOptionStore(module);
-  std::lock_guard lock(CreationMutex());
 
   uint8_t previous[16] = {};
   uint32_t previous_size = sizeof previous;

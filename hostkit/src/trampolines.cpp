@@ -32,6 +32,7 @@ uint16_t AnswerLineBreak(DecodeContext& context, uint16_t sink_answer) {
 
 extern "C" {
 
+// What InstallCharRoutine installs when the sink brings no routine of its own.
 static void EmitChar(uint32_t code, uintptr_t u1, uintptr_t) noexcept {
   Sink(u1).OnChar(code);
 }
@@ -62,7 +63,6 @@ static void EmitSectionKind(uint32_t a, uint32_t b, uint32_t c, uintptr_t u1,
 // Does not return while a VwStreamRead of this document is in progress.
 static void AbortRead(uint32_t error, uintptr_t u1, uintptr_t u2) noexcept {
   DecodeContext& context = Context(u2);
-  context.aborted = true;
   context.abort_error = error;
   Sink(u1).OnAbort(error);
   if (context.jump_armed) std::longjmp(context.abort_jump, 1);
@@ -99,8 +99,9 @@ void (*Generic(Fn fn))(void) {
   return reinterpret_cast<void (*)(void)>(fn);
 }
 
+// OW_EMIT_CHAR is not here: InstallCharRoutine alone installs it, as the
+// routine follows the sink.
 const Routine kRoutines[] = {
-    {OW_EMIT_CHAR, Generic<OwValueRoutine>(EmitChar)},
     {OW_EMIT_SPECIAL_CHAR, Generic<OwValueRoutine>(EmitSpecialChar)},
     {OW_EMIT_CHAR_HEIGHT, Generic<OwValueRoutine>(EmitCharHeight)},
     {OW_EMIT_TAB_STOP, Generic<OwTabStopRoutine>(EmitTabStop)},

@@ -7,15 +7,16 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
 
 #include "owhost/convert.h"
+#include "support/io_trace.h"
 #include "support/recording_sink.h"
 #include "support/test_documents.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
@@ -23,35 +24,17 @@ using hostkit_test::RecordingSink;
 using owhost::FaultIo;
 using owhost::IoCall;
 
-// A temporary file removed with the object.
-class TempFile {
- public:
-  explicit TempFile(const std::string& contents = {}) {
-    path_ = ::testing::TempDir() + "hostkit_io_XXXXXX";
-    const int fd = ::mkstemp(path_.data());
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), path_);
-    if (!contents.empty() &&
-        ::write(fd, contents.data(), contents.size()) != ssize_t(contents.size())) {
-      throw std::system_error(errno, std::generic_category(), path_);
-    }
-    ::close(fd);
-  }
-  ~TempFile() { ::unlink(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 TEST(FileIo, PositionsBeyondFourGibibytes) {
   constexpr int64_t kFar = (int64_t{1} << 32) + 8;
-  TempFile file;
+  owtest::ScratchDir dir("hostkit_io");
+  const std::string path = (dir.path() / "doc.ow").string();
+  owtest::Spit(path, "");
   {
-    const int fd = ::open(file.path().c_str(), O_WRONLY);
+    const int fd = ::open(path.c_str(), O_WRONLY);
     ASSERT_EQ(::pwrite(fd, "MARK", 4, kFar), 4);  // sparse: no 4 GiB on disk
     ::close(fd);
   }
-  owhost::FileIo io(file.path());
+  owhost::FileIo io(path);
   HostIo* h = io.io();
   EXPECT_EQ(h->GetInfo(h, OW_HOSTIO_QUERY_64BIT, nullptr), 0);
   ASSERT_EQ(h->Seek64(h, OW_SEEK_FROM_START, kFar), 0);
@@ -77,8 +60,10 @@ TEST(FileIo, PositionsBeyondFourGibibytes) {
 // The object keeps its own position; it must agree with the descriptor's
 // after every call, starting from wherever a handed-in descriptor stood.
 TEST(FileIo, TellAgreesWithTheDescriptorAfterEveryCall) {
-  TempFile file("0123456789abcdef");
-  const int fd = ::open(file.path().c_str(), O_RDONLY);
+  owtest::ScratchDir dir("hostkit_io");
+  const std::string path = (dir.path() / "doc.ow").string();
+  owtest::Spit(path, "0123456789abcdef");
+  const int fd = ::open(path.c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::lseek(fd, 3, SEEK_SET), 3);
   owhost::FileIo io(fd, true);
@@ -137,25 +122,18 @@ TEST(MemoryIo, ReadsSeeksAndRefusesNegativePositions) {
 TEST(TraceIo, OneLinePerCallAndTheSameCapabilities) {
   const std::string bytes = "abc";
   owhost::MemoryIo memory(bytes.data(), bytes.size());
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  {
-    owhost::TraceIo trace(memory.io(), out, "doc");
-    HostIo* h = trace.io();
+  const std::string text = hostkit_test::CaptureTrace(memory.io(), "doc", [](HostIo* h) {
     uint8_t buf[8];
     uint32_t count = 0;
     int64_t pos = 0;
     h->Read(h, buf, sizeof buf, &count);
     h->Seek64(h, 0, 1);
     h->Tell64(h, &pos);
-  }
-  std::fclose(out);
-  EXPECT_EQ(std::string(text),
+  });
+  EXPECT_EQ(text,
             "doc: Read(size=8) -> 0 count=3\n"
             "doc: Seek64(whence=0, offset=1) -> 0\n"
             "doc: Tell64() -> 0 pos=1\n");
-  std::free(text);
 
   HostIo narrow = *memory.io();
   narrow.Seek64 = nullptr;
@@ -195,7 +173,9 @@ TEST(FaultIo, TransientAndPersistentFailuresAreCounted) {
 TEST(IoObjects, EveryObjectYieldsTheSameDocument) {
   const std::string doc = hostkit_test::SampleDocument();
   const owhost::Module& module = hostkit_test::TestModule();
-  TempFile file(doc);
+  owtest::ScratchDir dir("hostkit_io");
+  const std::string path = (dir.path() / "doc.ow").string();
+  owtest::Spit(path, doc);
 
   RecordingSink reference;
   owhost::MemoryIo memory(doc.data(), doc.size());
@@ -204,14 +184,14 @@ TEST(IoObjects, EveryObjectYieldsTheSameDocument) {
 
   std::FILE* devnull = std::fopen("/dev/null", "w");
   const std::function<owhost::ConvertReport(RecordingSink&)> runs[] = {
-      [&](RecordingSink& sink) { return owhost::ConvertFile(module, file.path(), sink); },
+      [&](RecordingSink& sink) { return owhost::ConvertFile(module, path, sink); },
       [&](RecordingSink& sink) {
         owhost::MemoryIo inner(doc.data(), doc.size());
         owhost::TraceIo trace(inner.io(), devnull);
         return owhost::Convert(module, trace.io(), sink);
       },
       [&](RecordingSink& sink) {
-        owhost::FileIo inner(file.path());
+        owhost::FileIo inner(path);
         FaultIo counting(inner.io());
         auto report = owhost::Convert(module, counting.io(), sink);
         EXPECT_GT(counting.calls(IoCall::kRead), 0u);

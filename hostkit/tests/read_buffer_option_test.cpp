@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
-#include "owfilter/platform.h"
+#include "owfilter/exports.h"
 #include "owhost/document.h"
 #include "owhost/io_objects.h"
+#include "support/io_trace.h"
 #include "support/test_documents.h"
 
 namespace {
@@ -18,20 +17,16 @@ namespace {
 uint32_t FirstReadSize(uint32_t kb) {
   const std::string doc = hostkit_test::SampleDocument();
   owhost::MemoryIo memory(doc.data(), doc.size());
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  {
-    owhost::TraceIo trace(memory.io(), out);
-    owhost::Document document(hostkit_test::TestModule(), trace.io(),
+  const std::string text = hostkit_test::CaptureTrace(memory.io(), "io", [&](HostIo* io) {
+    owhost::Document document(hostkit_test::TestModule(), io,
                               {.read_buffer_kb = kb, .stop = {}});
     document.Open();
-  }
-  std::fclose(out);
+  });
   unsigned read_size = 0;
-  const char* line = std::strstr(text, "Read(size=");
-  if (line != nullptr) std::sscanf(line, "Read(size=%u)", &read_size);
-  std::free(text);
+  const size_t line = text.find("Read(size=");
+  if (line != std::string::npos) {
+    std::sscanf(text.c_str() + line, "Read(size=%u)", &read_size);
+  }
   return read_size;
 }
 
@@ -45,18 +40,15 @@ TEST(ReadBufferOption, ServedAsKilobytes) {
 
 TEST(ReadBufferOption, ProcessSettingIsPutBack) {
   const owhost::Module& module = hostkit_test::TestModule();
-  auto set = reinterpret_cast<decltype(&OwSetGlobalOption)>(
-      module.FindSymbol("OwSetGlobalOption"));
-  auto clear = reinterpret_cast<decltype(&OwClearGlobalOption)>(
-      module.FindSymbol("OwClearGlobalOption"));
-  ASSERT_NE(set, nullptr);
-  ASSERT_NE(clear, nullptr);
+  const owhost::Module::OptionStore& store = module.option_store();
+  ASSERT_NE(store.set, nullptr);
+  ASSERT_NE(store.clear, nullptr);
 
   const uint32_t process_kb = 8;
-  set(OW_OPTION_READ_BUFFER_KB, &process_kb, sizeof process_kb);
+  store.set(OW_OPTION_READ_BUFFER_KB, &process_kb, sizeof process_kb);
   EXPECT_EQ(FirstReadSize(4), 4096u);
   EXPECT_EQ(FirstReadSize(0), 8192u);  // the process's own value again
-  clear(OW_OPTION_READ_BUFFER_KB);
+  store.clear(OW_OPTION_READ_BUFFER_KB);
   EXPECT_EQ(FirstReadSize(0), 2048u);
 }
 

@@ -1,0 +1,33 @@
+// The text a TraceIo writes, captured in memory.
+#ifndef HOSTKIT_TESTS_SUPPORT_IO_TRACE_H
+#define HOSTKIT_TESTS_SUPPORT_IO_TRACE_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "owhost/io_objects.h"
+
+namespace hostkit_test {
+
+// Runs `use` on a TraceIo over `inner` labelled `label` and returns the lines
+// it wrote, the TraceIo gone by then.
+inline std::string CaptureTrace(HostIo* inner, const std::string& label,
+                                const std::function<void(HostIo*)>& use) {
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  {
+    owhost::TraceIo trace(inner, out, label);
+    use(trace.io());
+  }
+  std::fclose(out);
+  std::string captured(text, size);
+  std::free(text);
+  return captured;
+}
+
+}  // namespace hostkit_test
+
+#endif  // HOSTKIT_TESTS_SUPPORT_IO_TRACE_H
