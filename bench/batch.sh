@@ -12,13 +12,13 @@ ow_bench_init "${1:-build/release}"
 
 runs=${OW_BENCH_RUNS:-3}
 count=${OW_BENCH_BATCH_DOCS:-1000}
-kinds=(prose tabs attributes rulers)
 docs=$DATA/batch-$count
 if [[ ! -f $docs/.complete ]]; then
   rm -rf "$docs"
   mkdir -p "$docs"
   for ((i = 0; i < count; ++i)); do
-    "$BIN/ow_bench_document" "${kinds[i % 4]}" 100K "$docs/doc-$i.ow" $((i + 1))
+    kind=${OW_DOC_KINDS[i % ${#OW_DOC_KINDS[@]}]}
+    "$BIN/ow_bench_document" "$kind" 100K "$docs/doc-$i.ow" $((i + 1))
   done
   touch "$docs/.complete"
 fi
@@ -50,19 +50,8 @@ processes() {
   wait "${pids[@]}"
 }
 
-# best_seconds WAY N: the best wall time of $runs runs; the outputs of the
-# previous run are removed before the clock starts.
-best_seconds() {
-  local best='' i start end
-  for ((i = 0; i < runs; ++i)); do
-    rm -rf "${out:?}"/*
-    start=$(date +%s%N)
-    "$1" "$2"
-    end=$(date +%s%N)
-    if [[ -z $best || $((end - start)) -lt $best ]]; then best=$((end - start)); fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
-}
+# clear_out: removes the previous run's outputs, before the clock starts.
+clear_out() { rm -rf "${out:?}"/*; }
 
 # per_job SECONDS N: the speed-up over one job, divided by N.
 per_job() { awk -v one="$one" -v s="$1" -v n="$2" 'BEGIN { printf "%.2f", one / s / n }'; }
@@ -81,8 +70,8 @@ jobs_list=(1 2 4 8)
   one=''
   for jobs in "${jobs_list[@]}"; do
     make_shards "$jobs"
-    s=$(best_seconds threads "$jobs")
-    p=$(best_seconds processes "$jobs")
+    s=$(ow_best_seconds --before clear_out "$runs" threads "$jobs")
+    p=$(ow_best_seconds --before clear_out "$runs" processes "$jobs")
     [[ -n $one ]] || one=$s
     echo "| $jobs | $s | $(ow_div "$count" "$s" 0) | $(per_job "$s" "$jobs") |" \
          "$p | $(per_job "$p" "$jobs") | $(ow_div "$p" "$s") |"

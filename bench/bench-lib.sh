@@ -2,6 +2,10 @@
 # ow_bench_init BUILD_DIR sets BIN (the build's programs), DATA (generated
 # documents, kept between runs) and RESULTS (the tables the scripts write).
 
+# The kinds of generated document (ow_bench_document's KIND), in table order.
+# shellcheck disable=SC2034  # used by the scripts that source this file
+OW_DOC_KINDS=(prose tabs attributes rulers)
+
 ow_bench_init() {
   local build
   build=$(cd "${1:?build directory}" && pwd)
@@ -26,12 +30,19 @@ ow_doc() {
   echo "$file"
 }
 
-# ow_best_seconds RUNS COMMAND...: the shortest wall time of RUNS runs, in
-# seconds, with the command's standard output going to /dev/null.
+# ow_best_seconds [--before SETUP] RUNS COMMAND...: the shortest wall time of
+# RUNS runs, in seconds, with the command's standard output going to
+# /dev/null. SETUP, a command of one word, runs before each run, untimed.
 ow_best_seconds() {
+  local before=''
+  if [[ $1 == --before ]]; then
+    before=$2
+    shift 2
+  fi
   local runs=$1 best='' i start end
   shift
   for ((i = 0; i < runs; ++i)); do
+    [[ -z $before ]] || "$before"
     start=$(date +%s%N)
     "$@" > /dev/null
     end=$(date +%s%N)

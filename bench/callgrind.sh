@@ -37,7 +37,7 @@ routine_calls() {
   echo
   echo "| document | module | limit loop | module / limit | routine calls per 100 bytes, module / limit | host reads per buffer | heap allocations per document (instance, reader, buffer) |"
   echo "|---|---:|---:|---:|---:|---:|---:|"
-  for kind in prose tabs attributes rulers; do
+  for kind in "${OW_DOC_KINDS[@]}"; do
     doc=$(ow_doc "$kind" 1M)
     bytes=$(stat -c %s "$doc")
     module=$(instructions module "$doc")

@@ -38,7 +38,7 @@ seconds[cat]=$(ow_best_seconds "$runs" cat "$big")
   echo
   echo "| document | text limit | owconvert --to text | vs text limit | owconvert --to html | vs text limit |"
   echo "|---|---:|---:|---:|---:|---:|"
-  for kind in prose tabs attributes rulers; do
+  for kind in "${OW_DOC_KINDS[@]}"; do
     doc=$(ow_doc "$kind" 64M)
     size=$(stat -c %s "$doc")
     cat "$doc" > /dev/null

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "counting_io.h"
 #include "limit_loop.h"
 #include "module_decode.h"
 #include "null_routines.h"
@@ -59,7 +58,7 @@ std::string ReadWholeFile(const char* path) {
 void ReportHostCalls(const owhost::EntryPoints& entry, const std::string& doc,
                      uint32_t buffer_size) {
   owhost::MemoryIo memory(doc.data(), doc.size());
-  owbench::CountingIo counting(memory.io());
+  owhost::FaultIo counting(memory.io());  // never armed: it only counts
   heap_allocations = 0;
   owbench::ModuleDecode(entry, counting.io());
   const auto read = static_cast<uint64_t>(memory.position());
@@ -69,7 +68,7 @@ void ReportHostCalls(const owhost::EntryPoints& entry, const std::string& doc,
       "allocations_per_document=%llu\n",
       doc.size(), static_cast<unsigned long long>(read),
       static_cast<unsigned long long>(buffers),
-      static_cast<unsigned long long>(counting.reads()),
+      static_cast<unsigned long long>(counting.calls(owhost::IoCall::kRead)),
       static_cast<unsigned long long>(heap_allocations));
 }
 

@@ -26,11 +26,7 @@ const std::string& CachedDocument(owwrite::DocumentKind kind, std::size_t size) 
   static std::map<std::pair<owwrite::DocumentKind, std::size_t>, std::string> cache;
   const auto [it, made] = cache.try_emplace({kind, size});
   std::string& doc = it->second;
-  if (made) {
-    doc.reserve(size);
-    owwrite::GenerateDocument({.kind = kind, .size = size},
-                              [&doc](std::string_view chunk) { doc += chunk; });
-  }
+  if (made) doc = owwrite::GenerateDocument({.kind = kind, .size = size});
   return doc;
 }
 

@@ -3,16 +3,13 @@
 #include <stdexcept>
 
 #include "null_routines.h"
+#include "owfilter/exports.h"
 #include "owfilter/platform.h"
 
 namespace owbench {
 
-namespace {
-constexpr uint32_t kReadBufferOption = 112;
-}  // namespace
-
 void SetReadBufferKb(uint32_t kilobytes) {
-  OwSetGlobalOption(kReadBufferOption, &kilobytes, sizeof kilobytes);
+  OwSetGlobalOption(OW_OPTION_READ_BUFFER_KB, &kilobytes, sizeof kilobytes);
 }
 
 uint16_t ModuleDecode(const owhost::EntryPoints& entry, HostIo* io) {

@@ -17,7 +17,6 @@
 
 #include "fuzz/host_script.h"
 #include "owfilter/owfilter.h"
-#include "owfilter/platform.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/scripted_io.h"
 
@@ -263,11 +262,8 @@ class Instance {
 
 // Drives one document as the script says and returns what it reported.
 RunLog RunScript(std::span<const uint8_t> document, const HostScript &script) {
-  if (script.buffer_option_set) {
-    OwSetGlobalOption(OW_OPTION_READ_BUFFER_KB, &script.buffer_kb, sizeof script.buffer_kb);
-  } else {
-    OwClearGlobalOption(OW_OPTION_READ_BUFFER_KB);
-  }
+  owtest::SetReadBufferOption(script.buffer_option_set ? std::optional(script.buffer_kb)
+                                                       : std::nullopt);
   RunLog log;
   // Every call that returns consumed a line or paragraph end, and the one
   // restore may go back over the document once.

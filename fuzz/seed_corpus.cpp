@@ -110,10 +110,9 @@ int main(int argc, char **argv) {
                                          owwrite::DocumentKind::kAttributes,
                                          owwrite::DocumentKind::kRulers};
   for (owwrite::DocumentKind kind : kinds) {
-    std::string bytes;
-    owwrite::GenerateDocument({.kind = kind, .size = 6144, .seed = 7},
-                              [&bytes](std::string_view chunk) { bytes += chunk; });
-    documents.emplace_back("generated" + std::to_string(static_cast<int>(kind)), bytes);
+    documents.emplace_back(
+        "generated" + std::to_string(static_cast<int>(kind)),
+        owwrite::GenerateDocument({.kind = kind, .size = 6144, .seed = 7}));
   }
 
   size_t seeds = 0;

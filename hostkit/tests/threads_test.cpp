@@ -18,10 +18,7 @@ namespace {
 using hostkit_test::RecordingSink;
 
 std::string Generate(owwrite::DocumentKind kind, uint64_t seed) {
-  std::string bytes;
-  owwrite::GenerateDocument({.kind = kind, .size = 24 * 1024, .seed = seed},
-                            [&](std::string_view chunk) { bytes.append(chunk); });
-  return bytes;
+  return owwrite::GenerateDocument({.kind = kind, .size = 24 * 1024, .seed = seed});
 }
 
 // Characters only: they do not depend on where a run stops.

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "owfilter/platform.h"
 #include "tests/fault/sample_documents.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/recording_routines.h"
 
 namespace owfault {
@@ -69,10 +69,10 @@ struct HostSetup {
 };
 
 Outcome Decode(const Sample &sample, const HostSetup &host, const Fault &fault) {
-  OwSetGlobalOption(OW_OPTION_READ_BUFFER_KB, &host.buffer_kb, sizeof host.buffer_kb);
+  owtest::SetReadBufferOption(host.buffer_kb);
   Outcome out;
   Session s(sample.bytes);
-  OwClearGlobalOption(OW_OPTION_READ_BUFFER_KB);
+  owtest::SetReadBufferOption(std::nullopt);
   if (!host.wide) s.io.get_info_answer = 1;
   size_t counted = 0;
   s.io.fail = [&](size_t, IoCall call) -> int32_t {

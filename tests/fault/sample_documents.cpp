@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <string>
 
 #include "owwrite/generator.h"
 #include "owwrite/markup.h"
+#include "tests/support/scratch_files.h"
 
 namespace owfault {
 namespace {
@@ -18,10 +18,8 @@ std::vector<Sample> Load() {
   std::vector<Sample> samples;
   for (const auto &entry : std::filesystem::directory_iterator(OW_EXAMPLES_DIR)) {
     if (entry.path().extension() != ".owm") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream markup;
-    markup << in.rdbuf();
-    const owwrite::MarkupResult result = owwrite::ParseMarkup(markup.str());
+    const owwrite::MarkupResult result =
+        owwrite::ParseMarkup(owtest::Slurp(entry.path()));
     if (!result.ok()) {
       ADD_FAILURE() << entry.path() << ": " << result.error->ToString();
       continue;
@@ -34,12 +32,9 @@ std::vector<Sample> Load() {
       {"generated attributes", owwrite::DocumentKind::kAttributes},
       {"generated rulers", owwrite::DocumentKind::kRulers}};
   for (const auto &[name, kind] : kinds) {
-    Sample sample{name, {}};
-    owwrite::GenerateDocument({.kind = kind, .size = 3000, .seed = 3},
-                              [&sample](std::string_view chunk) {
-                                sample.bytes.insert(sample.bytes.end(), chunk.begin(), chunk.end());
-                              });
-    samples.push_back(std::move(sample));
+    const std::string bytes =
+        owwrite::GenerateDocument({.kind = kind, .size = 3000, .seed = 3});
+    samples.push_back({name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
   }
   return samples;
 }

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "owfilter/host_routines.h"
 #include "owhost/host_kit.h"
+#include "owwrite/tokens.h"
 #include "tests/fault/event_log.h"
 #include "tests/fault/sample_documents.h"
 #include "tests/support/loaded_module.h"
@@ -19,8 +21,6 @@ namespace {
 // the first event that differs from the whole document's, no more than a
 // tab list and the abort may follow.
 constexpr size_t kMaxEventsAfterDivergence = 2 + 251 + 1;
-
-constexpr uint32_t kBodyStart = 1536;
 
 TEST(Truncation, EverySampleAtEveryOffset) {
   const owhost::Module module(owtest::ModulePath());
@@ -48,13 +48,13 @@ TEST(Truncation, EverySampleAtEveryOffset) {
       ASSERT_EQ(cut.error, OW_ERR_END_OF_DATA);
       // Where the data ran out: the cut itself, or the start of the block
       // that a block end skipped to.
-      if (t >= kBodyStart) {
+      if (t >= owwrite::kBodyOffset) {
         ASSERT_EQ(cut.end_offset, t);
       } else {
         ASSERT_GE(cut.end_offset, t);
         ASSERT_TRUE(cut.end_offset == t || cut.end_offset % 512 == 0) << cut.end_offset;
       }
-      ASSERT_TRUE(log.events.back() == (Event{20, OW_ERR_END_OF_DATA}));
+      ASSERT_TRUE(log.events.back() == (Event{OW_ABORT_READ, OW_ERR_END_OF_DATA}));
       const auto diverged =
           std::mismatch(log.events.begin(), log.events.end(), whole.events.begin(),
                         whole.events.end()).first;

@@ -30,8 +30,6 @@ class ScriptedIo {
   explicit ScriptedIo(std::vector<uint8_t> data = {});
 
   HostIo *io() { return &object_.io; }
-  std::vector<uint8_t> &data() { return data_; }
-  int64_t position() const { return position_; }
   void set_position(int64_t position) { position_ = position; }
 
   // 0: 64-bit positioning offered (default); anything else: refused.

@@ -211,4 +211,11 @@ void GenerateDocument(const GeneratorOptions& options, std::FILE* out) {
   });
 }
 
+std::string GenerateDocument(const GeneratorOptions& options) {
+  std::string doc;
+  doc.reserve(options.size);
+  GenerateDocument(options, [&doc](std::string_view chunk) { doc += chunk; });
+  return doc;
+}
+
 }  // namespace owwrite

@@ -52,7 +52,6 @@ class DocumentBuilder {
 
   // Where the following calls write; the body at first.
   DocumentBuilder& In(Section section);
-  Section current_section() const { return current_; }
 
   // Characters: 0x20-0x7E as themselves, every other byte through the
   // literal token.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace owwrite {
@@ -39,6 +40,9 @@ void GenerateDocument(const GeneratorOptions& options, const ByteSink& sink);
 
 // The same into a stdio stream; throws Error when a write fails.
 void GenerateDocument(const GeneratorOptions& options, std::FILE* out);
+
+// The same, whole, in memory.
+std::string GenerateDocument(const GeneratorOptions& options);
 
 }  // namespace owwrite
 
