@@ -74,20 +74,16 @@ class Decoder {
     // tabs put Count back before their routine, which may ask VwStreamTell;
     // both go back before any other token is handled, and come up again
     // after it. A host may have left the last call from inside a routine, so
-    // Next is taken from Count here. Two characters are taken per turn of
-    // the loop, which saves a jump back for every second one.
+    // Next is taken from Count here.
     ReaderCursor cursor = CursorFromCount(s_);
     for (;;) {
-      const auto character = [&](uint16_t c) {
-        if (!IsCharacter(c)) return false;
-        PutCount(s_, cursor);
-        ++column_;
-        EmitChar(p_, c);
-        return true;
-      };
-      uint16_t t = ReadByte(s_, cursor);
-      if (character(t) && character(t = ReadByte(s_, cursor))) [[likely]] continue;
+      const uint16_t t = ReadByte(s_, cursor);
       PutCount(s_, cursor);
+      if (IsCharacter(t)) [[likely]] {
+        ++column_;
+        EmitChar(p_, t);
+        continue;
+      }
       if (IsToggle(t)) {
         Toggle(t);
         continue;
