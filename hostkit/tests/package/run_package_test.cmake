@@ -1,5 +1,6 @@
 # Installs the build into a fresh prefix, builds the consumers against it
-# with find_package and with pkg-config, and converts a sample with each.
+# with find_package and with pkg-config, and converts a sample with each and
+# with the installed converter.
 # Variables: BUILD_DIR, WORK_DIR, SAMPLE, EXPECT (text the output must hold),
 # SOURCE_DIR (this directory), C_COMPILER, CXX_COMPILER, GENERATOR, and
 # SANITIZER_FLAGS: a sanitized build's libraries need the consumers built
@@ -59,3 +60,7 @@ run(${C_COMPILER} -std=c11 ${cflags} -c ${SOURCE_DIR}/consumer.c
 run(${linker} ${WORK_DIR}/consumer_pkgconfig.o ${libs} -Wl,-rpath,${libdir}
     -o ${WORK_DIR}/consumer_pkgconfig)
 expect_conversion(${WORK_DIR}/consumer_pkgconfig)
+
+# The tools, which find the renderer library in the prefix.
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component Unspecified)
+expect_conversion(${prefix}/bin/owconvert)

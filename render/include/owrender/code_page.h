@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "owrender/export.h"
+
 namespace owrender {
 
 enum class Encoding { kCp437, kCp850, kLatin1 };
@@ -21,14 +23,14 @@ enum class Encoding { kCp437, kCp850, kLatin1 };
 inline constexpr char32_t kNoCharacter = 0;
 
 // "cp437", "cp850" or "latin1".
-std::optional<Encoding> ParseEncoding(std::string_view name);
-std::string_view EncodingName(Encoding encoding);
+OWRENDER_API std::optional<Encoding> ParseEncoding(std::string_view name);
+OWRENDER_API std::string_view EncodingName(Encoding encoding);
 
 // The Unicode character for a reported character code, or kNoCharacter when
 // the policy above drops it.
-char32_t CharacterFor(Encoding encoding, uint32_t code);
+OWRENDER_API char32_t CharacterFor(Encoding encoding, uint32_t code);
 
-void AppendUtf8(char32_t character, std::string& out);
+OWRENDER_API void AppendUtf8(char32_t character, std::string& out);
 
 }  // namespace owrender
 

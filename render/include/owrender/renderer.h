@@ -11,16 +11,17 @@
 
 #include "owhost/event_sink.h"
 #include "owrender/code_page.h"
+#include "owrender/export.h"
 
 namespace owrender {
 
 enum class Format { kText, kHtml, kJson, kTrace };
 
 // "text", "html", "json" or "trace".
-std::optional<Format> ParseFormat(std::string_view name);
-std::string_view FormatName(Format format);
+OWRENDER_API std::optional<Format> ParseFormat(std::string_view name);
+OWRENDER_API std::string_view FormatName(Format format);
 // File name extension of the output, with its dot.
-std::string_view FormatExtension(Format format);
+OWRENDER_API std::string_view FormatExtension(Format format);
 
 struct RenderOptions {
   Encoding encoding = Encoding::kCp437;  // of the document's bytes
@@ -37,8 +38,8 @@ class Renderer : public owhost::EventSink {
 };
 
 // The renderer writes to `out`, which must outlive it.
-std::unique_ptr<Renderer> MakeRenderer(Format format, const RenderOptions& options,
-                                       std::ostream& out);
+OWRENDER_API std::unique_ptr<Renderer> MakeRenderer(Format format, const RenderOptions& options,
+                                                    std::ostream& out);
 
 }  // namespace owrender
 
