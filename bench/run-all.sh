@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs all of them: module decode
-# against the limit loop, instructions per byte, the converter against the
+# against the limit loop (do-nothing routines in the executable, then in a
+# shared library), instructions per byte, the converter against the
 # text limit, strings and cat, and batch scaling. The tables go to standard
 # output and to BUILD_DIR/bench-results/.
 # Usage: bench/run-all.sh [BUILD_DIR]   (default: build/release)
@@ -18,15 +19,25 @@ cmake --build "$build" --target benchmarks
 source "$here/bench-lib.sh"
 ow_bench_init "$build"
 
-"$BIN/decode_bench" --benchmark_repetitions="${OW_BENCH_REPETITIONS:-3}" \
-  --benchmark_report_aggregates_only=true \
-  --benchmark_out="$RESULTS/decode.json" --benchmark_out_format=json
+# decode_bench calls do-nothing routines linked into its executable;
+# decode_bench_shared_routines the same routines from a shared library.
+for bench in decode_bench decode_bench_shared_routines; do
+  "$BIN/$bench" --benchmark_repetitions="${OW_BENCH_REPETITIONS:-3}" \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$RESULTS/$bench.json" --benchmark_out_format=json
+done
 {
   ow_machine
   echo
   echo "Module decode through the exported entry points against the limit loop"
   echo
-  python3 "$here/decode_table.py" "$RESULTS/decode.json"
+  echo "Routines in the executable (decode_bench):"
+  echo
+  python3 "$here/decode_table.py" "$RESULTS/decode_bench.json"
+  echo
+  echo "Routines in a shared library (decode_bench_shared_routines):"
+  echo
+  python3 "$here/decode_table.py" "$RESULTS/decode_bench_shared_routines.json"
 } | tee "$RESULTS/decode.md"
 echo
 "$here/callgrind.sh" "$build"
