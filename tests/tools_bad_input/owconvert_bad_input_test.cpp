@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,26 +21,16 @@
 
 #include "owwrite/builder.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;  // exit status, or minus the signal that ended it
-  std::string out;
-  std::string err;
-};
-
+using owtest::Letter;
 using owtest::Listing;
 using owtest::Slurp;
 using owtest::Spit;
-
-std::string Letter(const std::string &body) {
-  owwrite::DocumentBuilder doc;
-  doc.In(owwrite::Section::kHeader).Text("Head").ParagraphEnd();
-  doc.In(owwrite::Section::kBody).Text(body).ParagraphEnd();
-  return doc.Build();
-}
+using owtest::ToolRun;
 
 // About 100 KB of text: more than the tiny file system holds.
 std::string LongLetter() {
@@ -69,22 +58,11 @@ class OwconvertBadInput : public testing::Test {
 
   // Runs a shell command line in the test directory; "OWCONVERT" in it
   // stands for the tool.
-  Result Run(std::string command) {
+  ToolRun Run(std::string command) {
     for (size_t at; (at = command.find("OWCONVERT")) != std::string::npos;) {
       command.replace(at, 9, "'" OWCONVERT_PATH "'");
     }
-    const std::string line =
-        "cd '" + dir_.string() + "' && (" + command + ") >.stdout 2>.stderr";
-    const int raw = std::system(line.c_str());
-    Result run;
-    // The shell reports a command killed by a signal as 128 + the signal.
-    const int code = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.status = code > 128 ? -(code - 128) : code;
-    run.out = Slurp(dir_ / ".stdout");
-    run.err = Slurp(dir_ / ".stderr");
-    fs::remove(dir_ / ".stdout");
-    fs::remove(dir_ / ".stderr");
-    return run;
+    return owtest::RunInDirectory(dir_, command);
   }
 
   // Root passes every permission check, so those tests run the tool as
@@ -113,7 +91,7 @@ TEST_F(OwconvertBadInput, EachBadInputIsNamedAndTheOthersAreConverted) {
   fs::copy_file(dir_ / "good.ow", dir_ / "huge.ow");
   fs::resize_file(dir_ / "huge.ow", uint64_t{4} << 30);
 
-  const Result run =
+  const ToolRun run =
       Run("OWCONVERT --out-dir out missing.ow folder.ow empty.ow program.ow prose.ow huge.ow "
           "good.ow");
   EXPECT_EQ(run.status, 1) << run.err;
@@ -137,7 +115,7 @@ TEST_F(OwconvertBadInput, UnreadableInput) {
   fs::permissions(dir_ / "secret.ow", fs::perms::none);
   fs::create_directories(dir_ / "out");
   fs::permissions(dir_ / "out", fs::perms::all);
-  const Result run = Run(Unprivileged() + "OWCONVERT --out-dir out secret.ow good.ow");
+  const ToolRun run = Run(Unprivileged() + "OWCONVERT --out-dir out secret.ow good.ow");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("owconvert: secret.ow: cannot read it: permission denied\n"),
             std::string::npos)
@@ -155,7 +133,7 @@ TEST_F(OwconvertBadInput, OutputDirectoryThatIsNotWritable) {
   for (const char *args : {"--out-dir locked good.ow", "-o locked/good.txt good.ow",
                            "--out-dir locked/sub good.ow"}) {
     SCOPED_TRACE(args);
-    const Result run = Run(Unprivileged() + "OWCONVERT " + args);
+    const ToolRun run = Run(Unprivileged() + "OWCONVERT " + args);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
     EXPECT_EQ(Listing(dir_ / "locked"), std::vector<std::string>{"good.txt"});
@@ -174,7 +152,7 @@ TEST_F(OwconvertBadInput, DiskFull) {
   mounted_ = true;
   Spit(dir_ / "long.ow", LongLetter());
   Spit(dir_ / "small/long.txt", "older output\n");
-  const Result run = Run("OWCONVERT --out-dir small long.ow good.ow");
+  const ToolRun run = Run("OWCONVERT --out-dir small long.ow good.ow");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("owconvert: long.ow: cannot write small/long.txt: No space left on "
                          "device\n"),
@@ -189,14 +167,14 @@ TEST_F(OwconvertBadInput, DiskFull) {
 // status 1, never by a crash.
 TEST_F(OwconvertBadInput, StandardOutputThatFailsOrCloses) {
   Spit(dir_ / "long.ow", LongLetter());
-  const Result full = Run("OWCONVERT long.ow >/dev/full");
+  const ToolRun full = Run("OWCONVERT long.ow >/dev/full");
   EXPECT_EQ(full.status, 1);
   EXPECT_NE(full.err.find("owconvert: long.ow: cannot write standard output"),
             std::string::npos)
       << full.err;
 
   // The tool's own status, taken inside the pipeline (128 + signal).
-  const Result closed =
+  const ToolRun closed =
       Run("(OWCONVERT long.ow; echo $? >status) | head -c 10 >/dev/null");
   const int status = std::stoi(Slurp(dir_ / "status"));
   EXPECT_TRUE(status == 1 || status == 128 + SIGPIPE) << "status " << status << ": " << closed.err;
@@ -206,7 +184,7 @@ TEST_F(OwconvertBadInput, StandardOutputThatFailsOrCloses) {
 // a plain file.
 TEST_F(OwconvertBadInput, OutputThatIsAFifoStaysOne) {
   ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
-  const Result run = Run("timeout 10 cat fifo >received & OWCONVERT -o fifo good.ow; status=$?; wait; "
+  const ToolRun run = Run("timeout 10 cat fifo >received & OWCONVERT -o fifo good.ow; status=$?; wait; "
                          "exit $status");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));

@@ -38,7 +38,8 @@ class Renderer : public owhost::EventSink {
 };
 
 // The renderer writes to `out`, which must outlive it.
-OWRENDER_API std::unique_ptr<Renderer> MakeRenderer(Format format, const RenderOptions& options,
+OWRENDER_API std::unique_ptr<Renderer> MakeRenderer(Format format,
+                                                    const RenderOptions& options,
                                                     std::ostream& out);
 
 }  // namespace owrender

@@ -2,50 +2,27 @@
 // documents made by the writer library.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "owwrite/builder.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
+using owtest::Letter;
 using owtest::Slurp;
 using owtest::Spit;
-
-std::string Letter(const std::string& body) {
-  owwrite::DocumentBuilder doc;
-  doc.In(owwrite::Section::kHeader).Text("Head").ParagraphEnd();
-  doc.In(owwrite::Section::kBody).Text(body).ParagraphEnd();
-  return doc.Build();
-}
+using owtest::ToolRun;
 
 class OwconvertCli : public ::testing::Test {
  protected:
   // Runs owconvert in the test directory; `tail` is appended to the shell
   // command (arguments, redirection of standard input).
-  Result Convert(const std::string& tail) {
-    const std::string command = "cd '" + dir_.string() + "' && '" OWCONVERT_PATH "' " +
-                                tail + " >stdout.txt 2>stderr.txt";
-    Result run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = Slurp(dir_ / "stdout.txt");
-    run.err = Slurp(dir_ / "stderr.txt");
-    fs::remove(dir_ / "stdout.txt");
-    fs::remove(dir_ / "stderr.txt");
-    return run;
+  ToolRun Convert(const std::string& tail) {
+    return owtest::RunInDirectory(dir_, "'" OWCONVERT_PATH "' " + tail);
   }
 
   owtest::ScratchDir scratch_{"owconvert-cli"};
@@ -54,7 +31,7 @@ class OwconvertCli : public ::testing::Test {
 
 TEST_F(OwconvertCli, ConvertsOneDocumentToStandardOutputOrFile) {
   Spit(dir_ / "a.ow", Letter("Hello"));
-  const Result run = Convert("a.ow");
+  const ToolRun run = Convert("a.ow");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "=== header ===\nHead\n=== body ===\nHello\n");
   EXPECT_EQ(run.err, "");
@@ -62,7 +39,7 @@ TEST_F(OwconvertCli, ConvertsOneDocumentToStandardOutputOrFile) {
   EXPECT_EQ(Convert("--no-header-footer -o a.txt a.ow").status, 0);
   EXPECT_EQ(Slurp(dir_ / "a.txt"), "Hello\n");
 
-  const Result piped = Convert("--no-header-footer - < a.ow");
+  const ToolRun piped = Convert("--no-header-footer - < a.ow");
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(piped.out, "Hello\n");
 }
@@ -81,7 +58,7 @@ TEST_F(OwconvertCli, NamesWhatIsWrongWithABadInputAndKeepsTheOldOutput) {
   };
   for (const Case& c : cases) {
     Spit(dir_ / "out.txt", "old");
-    const Result run = Convert(std::string("-o out.txt ") + c.input);
+    const ToolRun run = Convert(std::string("-o out.txt ") + c.input);
     EXPECT_EQ(run.status, 1) << c.input;
     EXPECT_EQ(run.err, c.message);
     EXPECT_EQ(Slurp(dir_ / "out.txt"), "old") << c.input;
@@ -95,7 +72,7 @@ TEST_F(OwconvertCli, NamesWhatIsWrongWithABadInputAndKeepsTheOldOutput) {
 TEST_F(OwconvertCli, WritesWhatWasDecodedOfACutDocumentWithAWarning) {
   std::string bytes = Letter("Hello world");
   Spit(dir_ / "cut.ow", bytes.substr(0, 1536 + 5));
-  const Result run = Convert("--no-header-footer -o cut.txt cut.ow");
+  const ToolRun run = Convert("--no-header-footer -o cut.txt cut.ow");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(
       run.err,
@@ -109,7 +86,7 @@ TEST_F(OwconvertCli, WarnsWhenTheInputDoesNotLookLikeADocument) {
   std::string bytes(2000, 'x');
   bytes[1800] = static_cast<char>(0xDE);
   Spit(dir_ / "other.bin", bytes);
-  const Result run = Convert("-q --no-header-footer -o other.txt other.bin");
+  const ToolRun run = Convert("-q --no-header-footer -o other.txt other.bin");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
             "owconvert: other.bin: warning: no ruler end in the first 512 bytes: this may "
@@ -127,7 +104,7 @@ TEST_F(OwconvertCli, ConvertsATreeInParallelInTheOrderOfItsPaths) {
   Spit(dir_ / "in/notes.txt", "not a document");
   Spit(dir_ / "in/sub/bad.ow", "");
   Spit(dir_ / "d.ow", Letter("D"));
-  const Result run = Convert("-v -r --jobs 4 --no-header-footer --out-dir out in d.ow");
+  const ToolRun run = Convert("-v -r --jobs 4 --no-header-footer --out-dir out in d.ow");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "owconvert: in/a.ow -> out/a.txt\n"
@@ -141,7 +118,7 @@ TEST_F(OwconvertCli, ConvertsATreeInParallelInTheOrderOfItsPaths) {
   EXPECT_EQ(Slurp(dir_ / "out/d.txt"), "D\n");
   EXPECT_FALSE(fs::exists(dir_ / "out/sub/bad.txt"));
 
-  const Result quiet = Convert("-q -r --to json --out-dir out in/sub/c.OW d.ow");
+  const ToolRun quiet = Convert("-q -r --to json --out-dir out in/sub/c.OW d.ow");
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "");
   EXPECT_TRUE(fs::exists(dir_ / "out/c.json"));
@@ -172,7 +149,7 @@ TEST_F(OwconvertCli, RefusesOutputsThatWouldReplaceADocumentOrEachOther) {
        "owconvert: 2 documents: 1 converted, 0 ended early, 1 failed\n"},
   };
   for (const auto& c : cases) {
-    const Result run = Convert(c.arguments);
+    const ToolRun run = Convert(c.arguments);
     EXPECT_EQ(run.status, 1) << c.arguments;
     EXPECT_EQ(run.err, c.message) << c.arguments;
   }
@@ -185,7 +162,7 @@ TEST_F(OwconvertCli, OutputsOfParallelJobsAllTakeTheUmask) {
   // leave it at 0 and files open to everyone.
   for (int i = 0; i < 300; ++i) Spit(dir_ / "in" / ("d" + std::to_string(i) + ".ow"), Letter("x"));
   const mode_t saved = umask(027);
-  const Result run = Convert("--jobs 16 -r --out-dir out in");
+  const ToolRun run = Convert("--jobs 16 -r --out-dir out in");
   umask(saved);
   EXPECT_EQ(run.status, 0) << run.err;
   for (const auto& entry : fs::directory_iterator(dir_ / "out")) {
@@ -197,7 +174,7 @@ TEST_F(OwconvertCli, OutputsOfParallelJobsAllTakeTheUmask) {
 
 TEST_F(OwconvertCli, ReadsAFileThatReportsNoSize) {
   // Files of /proc have content but a size of 0.
-  const Result run = Convert("-o status.txt /proc/self/status");
+  const ToolRun run = Convert("-o status.txt /proc/self/status");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.find("empty file"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("ended early at offset"), std::string::npos) << run.err;
@@ -224,7 +201,7 @@ TEST_F(OwconvertCli, RejectsBadUsageWithStatusTwo) {
       {"-r .", "converting a directory needs --out-dir"},
   };
   for (const Case& c : cases) {
-    const Result run = Convert(c.arguments);
+    const ToolRun run = Convert(c.arguments);
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_NE(run.err.find(c.message), std::string::npos)
         << c.arguments << ": " << run.err;
@@ -233,17 +210,17 @@ TEST_F(OwconvertCli, RejectsBadUsageWithStatusTwo) {
 }
 
 TEST_F(OwconvertCli, ReportsVersionsAndAMissingModule) {
-  const Result version = Convert("--version");
+  const ToolRun version = Convert("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("owconvert ", 0), 0u);
   EXPECT_NE(version.out.find(", built "), std::string::npos);
 
   Spit(dir_ / "a.ow", Letter("A"));
-  const Result missing = Convert("--module ./no-such-module.so a.ow");
+  const ToolRun missing = Convert("--module ./no-such-module.so a.ow");
   EXPECT_EQ(missing.status, 3);
   EXPECT_NE(missing.err.find("cannot load the filter module"), std::string::npos);
 
-  const Result help = Convert("--help");
+  const ToolRun help = Convert("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
 }
@@ -256,7 +233,7 @@ TEST_F(OwconvertCli, ConvertsTheExamplesToTheirExpectedText) {
   for (const auto& entry : fs::directory_iterator(OWCONVERT_EXPECTED_DIR)) {
     const fs::path document =
         fs::path(OW_EXAMPLES_DIR) / entry.path().filename().replace_extension(".ow");
-    const Result run = Convert("'" + document.string() + "'");
+    const ToolRun run = Convert("'" + document.string() + "'");
     EXPECT_EQ(run.status, 0) << document << ": " << run.err;
     EXPECT_EQ(run.out, Slurp(entry.path())) << document;
     ++checked;
