@@ -87,16 +87,14 @@ void ParagraphAssembler::OnCharHeight(uint32_t height) noexcept {
   SettleBreak();
   style_.char_height = height;
   StyleChanged();
-  if (!height_seen_) initial_char_height_ = height;
-  height_seen_ = true;
+  if (!initial_char_height_) initial_char_height_ = height;
 }
 
 void ParagraphAssembler::OnFont(uint32_t index) noexcept {
   SettleBreak();
   style_.font = index;
   StyleChanged();
-  if (!font_seen_) initial_font_ = index;
-  font_seen_ = true;
+  if (!initial_font_) initial_font_ = index;
 }
 
 void ParagraphAssembler::OnTabStop(const TabStopRecord& stop) noexcept {

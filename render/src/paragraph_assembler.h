@@ -5,6 +5,7 @@
 #define OWRENDER_PARAGRAPH_ASSEMBLER_H
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "owrender/document.h"
@@ -65,10 +66,12 @@ class ParagraphAssembler : public Renderer {
   virtual void End() = 0;
 
   // The first font and character height reported (0 before any).
-  uint32_t initial_font() const { return initial_font_; }
-  uint32_t initial_char_height() const { return initial_char_height_; }
+  uint32_t initial_font() const { return initial_font_.value_or(0); }
+  uint32_t initial_char_height() const { return initial_char_height_.value_or(0); }
   // Both have been reported, so they no longer change.
-  bool initial_style_known() const { return font_seen_ && height_seen_; }
+  bool initial_style_known() const {
+    return initial_font_.has_value() && initial_char_height_.has_value();
+  }
   // The end of the document was reported.
   bool complete() const { return complete_; }
 
@@ -97,10 +100,8 @@ class ParagraphAssembler : public Renderer {
   uint32_t paragraph_indent_ = 0;  // last non-zero indent at a break of open_
 
   RunStyle style_;
-  bool font_seen_ = false;
-  bool height_seen_ = false;
-  uint32_t initial_font_ = 0;
-  uint32_t initial_char_height_ = 0;
+  std::optional<uint32_t> initial_font_;
+  std::optional<uint32_t> initial_char_height_;
   bool complete_ = false;
   Alignment alignment_ = Alignment::kLeft;
   uint32_t indent_ = 0;
