@@ -13,6 +13,9 @@ big=$(ow_doc prose 256M)
 bytes=$(stat -c %s "$big")
 cat "$big" > /dev/null  # into the page cache
 
+# mbs BYTES SECONDS: throughput in MB/s (10^6 bytes).
+mbs() { ow_div "$1" "$(awk -v s="$2" 'BEGIN { print s * 1e6 }')" 0; }
+
 declare -A seconds
 names=(text-limit owconvert-text owconvert-html strings cat)
 seconds[text-limit]=$(ow_best_seconds "$runs" "$BIN/ow_text_baseline" "$big")
@@ -30,7 +33,7 @@ seconds[cat]=$(ow_best_seconds "$runs" cat "$big")
   echo "|---|---:|---:|---:|"
   for name in "${names[@]}"; do
     s=${seconds[$name]}
-    echo "| $name | $s | $(ow_div "$bytes" "$(awk -v s="$s" 'BEGIN { print s * 1e6 }')" 0) |" \
+    echo "| $name | $s | $(mbs "$bytes" "$s") |" \
          "$(ow_div "${seconds[text-limit]}" "$s") |"
   done
   echo
@@ -45,9 +48,8 @@ seconds[cat]=$(ow_best_seconds "$runs" cat "$big")
     limit=$(ow_best_seconds "$runs" "$BIN/ow_text_baseline" "$doc")
     text=$(ow_best_seconds "$runs" "$BIN/owconvert" --to text "$doc")
     html=$(ow_best_seconds "$runs" "$BIN/owconvert" --to html "$doc")
-    mbs() { ow_div "$size" "$(awk -v s="$1" 'BEGIN { print s * 1e6 }')" 0; }
-    echo "| $kind | $(mbs "$limit") | $(mbs "$text") | $(ow_div "$limit" "$text") |" \
-         "$(mbs "$html") | $(ow_div "$limit" "$html") |"
+    echo "| $kind | $(mbs "$size" "$limit") | $(mbs "$size" "$text") |" \
+         "$(ow_div "$limit" "$text") | $(mbs "$size" "$html") | $(ow_div "$limit" "$html") |"
   done
   echo
   echo "Peak resident memory (MB)"
