@@ -1,5 +1,6 @@
 // Tools run as users run them: a shell command line in a directory of the
-// test's own, with what the command wrote captured.
+// test's own, with what the command wrote captured; and a small document to
+// give them.
 #ifndef TESTS_SUPPORT_TOOL_RUN_H
 #define TESTS_SUPPORT_TOOL_RUN_H
 
