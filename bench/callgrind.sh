@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Instructions per input byte, counted by callgrind: one decode of a 1 MB
 # document through the module (do-nothing routines; the routines' and the
-# host Read's instructions included) and one pass of the limit loop over the
-# same bytes, for every document kind; with the module's host Read calls per
-# buffer and heap allocations per document.
+# host Read's instructions included) and one pass of the limit loop and of
+# the reporting limit over the same bytes, for every document kind; with the
+# routine calls each made, the module's host Read calls per buffer and heap
+# allocations per document.
 # Usage: bench/callgrind.sh [BUILD_DIR] [BUFFER_KB]   (default: build/release, 2)
 set -euo pipefail
 source "$(dirname "$0")/bench-lib.sh"
@@ -30,13 +31,15 @@ routine_calls() {
        END { print total + 0 }' "$profile"
 }
 
+per_100_bytes() { ow_div "$(($1 * 100))" "$bytes" 1; }
+
 {
   ow_machine
   echo
   echo "Instructions per input byte (callgrind), 1 MB documents, read buffer $kb KB"
   echo
-  echo "| document | module | limit loop | module / limit | routine calls per 100 bytes, module / limit | host reads per buffer | heap allocations per document (instance, reader, buffer) |"
-  echo "|---|---:|---:|---:|---:|---:|---:|"
+  echo "| document | module | limit loop | module / limit | reporting limit | module / reporting | routine calls per 100 bytes, module / limit / reporting | host reads per buffer | heap allocations per document (instance, reader, buffer) |"
+  echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
   for kind in "${OW_DOC_KINDS[@]}"; do
     doc=$(ow_doc "$kind" 1M)
     bytes=$(stat -c %s "$doc")
@@ -44,11 +47,15 @@ routine_calls() {
     module_calls=$(routine_calls)
     limit=$(instructions limit "$doc")
     limit_calls=$(routine_calls)
+    reporting=$(instructions reporting "$doc")
+    reporting_calls=$(routine_calls)
     counts=$("$BIN/ow_decode_once" counts "$doc" "$kb")
     value() { sed -n "s/^$1=//p" <<< "$counts"; }
     echo "| $kind | $(ow_div "$module" "$bytes") | $(ow_div "$limit" "$bytes") |" \
-         "$(ow_div "$module" "$limit") |" \
-         "$(ow_div "$((module_calls * 100))" "$bytes" 1) / $(ow_div "$((limit_calls * 100))" "$bytes" 1) |" \
+         "$(ow_div "$module" "$limit") | $(ow_div "$reporting" "$bytes") |" \
+         "$(ow_div "$module" "$reporting") |" \
+         "$(per_100_bytes "$module_calls") / $(per_100_bytes "$limit_calls") /" \
+         "$(per_100_bytes "$reporting_calls") |" \
          "$(ow_div "$(value host_reads)" "$(value buffers)") |" \
          "$(value allocations_per_document) |"
   done

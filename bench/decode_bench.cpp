@@ -1,10 +1,11 @@
 // Module decode throughput through the exported entry points against the
-// limit loop over the same bytes and the same host I/O object, for every
-// document kind, two sizes and three read-buffer sizes. The limit
-// benchmarks report the limit's own throughput. Each decode benchmark also
-// runs the limit once between any two of its timed decodes, outside its
-// timing, and reports the limit's time over the module's as vs_limit: taken
-// in alternation, the ratio holds steady while the machine's load drifts.
+// limit loop and the reporting limit over the same bytes and the same host
+// I/O object, for every document kind, two sizes and three read-buffer
+// sizes. The limit benchmarks report each loop's own throughput. Each decode
+// benchmark also runs both loops once between any two of its timed decodes,
+// outside its timing, and reports each loop's time over the module's
+// (vs_limit, vs_reporting): taken in alternation, the ratios hold steady
+// while the machine's load drifts.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -45,12 +46,18 @@ double Timed(const std::string& doc, Body body) {
 }
 
 void LimitOnce(const Case& c, HostIo* io) {
-  LimitDecode(io, c.buffer_kb << 10, {&NullCharacter, 0, 0});
+  LimitDecode(io, c.buffer_kb << 10, NullCharacterOutput());
 }
 
-void BenchLimit(benchmark::State& state, Case c) {
+void ReportingLimitOnce(const Case& c, HostIo* io) {
+  ReportingLimitDecode(io, c.buffer_kb << 10, NullReportOutput());
+}
+
+using BaselineOnce = void (*)(const Case&, HostIo*);
+
+void BenchBaseline(benchmark::State& state, Case c, BaselineOnce once) {
   const std::string& doc = CachedDocument(c.kind, c.size);
-  for (auto _ : state) Timed(doc, [&](HostIo* io) { LimitOnce(c, io); });
+  for (auto _ : state) Timed(doc, [&](HostIo* io) { once(c, io); });
   state.SetBytesProcessed(static_cast<int64_t>(doc.size()) * state.iterations());
 }
 
@@ -61,15 +68,18 @@ void BenchDecode(benchmark::State& state, Case c) {
   uint16_t result = 0;
   double module_seconds = 0;
   double limit_seconds = 0;
+  double reporting_seconds = 0;
   for (auto _ : state) {
     module_seconds += Timed(doc, [&](HostIo* io) { result = ModuleDecode(entry, io); });
     state.PauseTiming();
     limit_seconds += Timed(doc, [&](HostIo* io) { LimitOnce(c, io); });
+    reporting_seconds += Timed(doc, [&](HostIo* io) { ReportingLimitOnce(c, io); });
     state.ResumeTiming();
   }
   if (result != 0) state.SkipWithError("the document did not end with its block end");
   state.SetBytesProcessed(static_cast<int64_t>(doc.size()) * state.iterations());
   state.counters["vs_limit"] = limit_seconds / module_seconds;
+  state.counters["vs_reporting"] = reporting_seconds / module_seconds;
 }
 
 std::string CaseName(std::string_view kind, std::size_t mb, uint32_t kb) {
@@ -82,7 +92,11 @@ void RegisterAll() {
       for (const uint32_t kb : kBufferKbs) {
         const Case c{k.kind, mb * kMegabyte, kb};
         const std::string name = CaseName(k.name, mb, kb);
-        benchmark::RegisterBenchmark(("limit/" + name).c_str(), BenchLimit, c)
+        benchmark::RegisterBenchmark(("limit/" + name).c_str(), BenchBaseline, c,
+                                     &LimitOnce)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("reporting/" + name).c_str(), BenchBaseline, c,
+                                     &ReportingLimitOnce)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("decode/" + name).c_str(), BenchDecode, c)
             ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
-// ow_decode_once module|limit|counts FILE [BUFFER_KB]: decodes FILE, held in
-// memory, once through the module with do-nothing routines ("module") or
-// once with the limit loop ("limit"), inside a function of its own so that
+// ow_decode_once module|limit|reporting|counts FILE [BUFFER_KB]: decodes
+// FILE, held in memory, once through the module with do-nothing routines
+// ("module"), once with the limit loop ("limit") or once with the reporting
+// limit ("reporting"), inside a function of its own so that
 // callgrind can count exactly its instructions
 // (--toggle-collect=ow_bench_decode_*). "counts" decodes through the module
 // with the host's Read calls and the heap allocations counted, and writes
@@ -43,7 +44,12 @@ extern "C" __attribute__((noinline)) uint16_t ow_bench_decode_module(
 
 extern "C" __attribute__((noinline)) void ow_bench_decode_limit(HostIo* io,
                                                                 uint32_t buffer_size) {
-  owbench::LimitDecode(io, buffer_size, {&owbench::NullCharacter, 0, 0});
+  owbench::LimitDecode(io, buffer_size, owbench::NullCharacterOutput());
+}
+
+extern "C" __attribute__((noinline)) void ow_bench_decode_reporting(
+    HostIo* io, uint32_t buffer_size) {
+  owbench::ReportingLimitDecode(io, buffer_size, owbench::NullReportOutput());
 }
 
 namespace {
@@ -77,16 +83,18 @@ void ReportHostCalls(const owhost::EntryPoints& entry, const std::string& doc,
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if ((argc != 3 && argc != 4) ||
-      (mode != "module" && mode != "limit" && mode != "counts")) {
-    std::fprintf(stderr, "usage: ow_decode_once module|limit|counts FILE [BUFFER_KB]\n");
+      (mode != "module" && mode != "limit" && mode != "reporting" && mode != "counts")) {
+    std::fprintf(
+        stderr, "usage: ow_decode_once module|limit|reporting|counts FILE [BUFFER_KB]\n");
     return 2;
   }
   const uint32_t buffer_kb = argc == 4 ? static_cast<uint32_t>(std::atoi(argv[3])) : 2;
   try {
     const std::string doc = ReadWholeFile(argv[2]);
     owhost::MemoryIo io(doc.data(), doc.size());
-    if (mode == "limit") {
-      ow_bench_decode_limit(io.io(), buffer_kb << 10);
+    if (mode == "limit" || mode == "reporting") {
+      (mode == "limit" ? ow_bench_decode_limit : ow_bench_decode_reporting)(
+          io.io(), buffer_kb << 10);
       std::printf("bytes=%zu\n", doc.size());
       return 0;
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Markdown table of decode_bench's JSON output (--benchmark_out): module and
-limit throughput per document kind, size and read buffer, and the module's
-throughput as a ratio to the limit's, measured in alternation (vs_limit).
-With repetitions the medians are used."""
+"""Markdown table of decode_bench's JSON output (--benchmark_out): module,
+limit and reporting-limit throughput per document kind, size and read
+buffer, and the module's throughput as a ratio to each limit's, measured in
+alternation (vs_limit, vs_reporting). With repetitions the medians are
+used."""
 import json
 import sys
 
@@ -20,19 +21,25 @@ def results(report):
     return medians or found
 
 
+def mb_per_s(benchmark):
+    """The benchmark's throughput in MB/s, or "-" where it did not run."""
+    return f"{benchmark['bytes_per_second'] / 1e6:.0f}" if benchmark else "-"
+
+
 def main(path):
     with open(path) as f:
         report = json.load(f)
     r = results(report)
     cases = [case for side, case in r if side == "decode"]
-    print("| document | size | buffer | limit MB/s | module MB/s | module / limit |")
-    print("|---|---:|---:|---:|---:|---:|")
+    print("| document | size | buffer | limit MB/s | reporting limit MB/s"
+          " | module MB/s | module / limit | module / reporting limit |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|")
     for case in cases:
         kind, size, buffer = case.split("/")
-        decode, limit = r[("decode", case)], r.get(("limit", case))
-        limit_text = f"{limit['bytes_per_second'] / 1e6:.0f}" if limit else "-"
-        print(f"| {kind} | {size} | {buffer} | {limit_text} |"
-              f" {decode['bytes_per_second'] / 1e6:.0f} | {decode['vs_limit']:.2f} |")
+        decode = r[("decode", case)]
+        print(f"| {kind} | {size} | {buffer} | {mb_per_s(r.get(('limit', case)))} |"
+              f" {mb_per_s(r.get(('reporting', case)))} | {mb_per_s(decode)} |"
+              f" {decode['vs_limit']:.2f} | {decode['vs_reporting']:.2f} |")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 namespace owbench {
 namespace {
 
+void NullCharacter(uint32_t, uintptr_t, uintptr_t) {}
 void NullTabStop(const void*, uintptr_t, uintptr_t) {}
 uint16_t NullBreak(uint32_t, uint32_t, uintptr_t, uintptr_t) { return OW_BREAK_GO_ON; }
 void NullThreeValues(uint32_t, uint32_t, uint32_t, uintptr_t, uintptr_t) {}
@@ -48,7 +49,11 @@ Generic NullRoutineFor(int id) {
 
 }  // namespace
 
-void NullCharacter(uint32_t, uintptr_t, uintptr_t) {}
+CharacterOutput NullCharacterOutput() { return {&NullCharacter, 0, 0}; }
+
+ReportOutput NullReportOutput() {
+  return {&NullCharacter, &NullCharacter, &NullFourValues, &NullBreak, 0, 0};
+}
 
 void InstallNullRoutines(VwSetSoRtnFn set_so_rtn, FilterProc* proc) {
   for (int id = OW_ROUTINE_ID_MIN; id <= OW_ROUTINE_ID_MAX; ++id) {

@@ -6,13 +6,14 @@
 
 #include <cstdint>
 
+#include "limit_loop.h"
 #include "owfilter/exports.h"
 
 namespace owbench {
 
-// The character routine's shape (code, user1, user2); the limit loops call
-// it as the module calls EmitChar.
-void NullCharacter(uint32_t code, uintptr_t user1, uintptr_t user2);
+// The limit loops' outputs over the same do-nothing routines.
+CharacterOutput NullCharacterOutput();
+ReportOutput NullReportOutput();
 
 // Installs a do-nothing routine for every id from 1 to 145 (ids the module
 // never calls get an argument-free one). EmitBreak answers 0, so one
