@@ -1,5 +1,6 @@
 #include "limit_loop.h"
 
+#include <array>
 #include <cstdlib>
 #include <new>
 
@@ -23,14 +24,21 @@ bool IsLimitCharacter(uint16_t t) {
   return static_cast<uint16_t>(t - 0x20) <= 0x7E - 0x20;
 }
 
-// Reports the toggle of the attribute with flag bit; returns the new flags.
-uint8_t ReportToggle(uint8_t flags, uint8_t bit, uint32_t attribute,
-                     const ReportOutput* out) {
-  flags ^= bit;
-  out->property(OW_PROP_ATTRIBUTE, attribute, (flags & bit) != 0 ? 1 : 0, 0, out->user1,
-                out->user2);
-  return flags;
-}
+// The flag bit and attribute id of each toggle token; zero for other bytes.
+// One path for all four, so that mixed toggles take the same branch.
+struct Toggle {
+  uint8_t bit;
+  uint8_t attribute;
+};
+
+constexpr auto kToggles = [] {
+  std::array<Toggle, 256> table{};
+  table[0x13] = {1, OW_ATTR_2};
+  table[0xFE] = {2, OW_ATTR_4};
+  table[0x19] = {4, OW_ATTR_10};
+  table[0x18] = {8, OW_ATTR_11};
+  return table;
+}();
 
 bool StopAsked(const ReportOutput* out) {
   return out->line_break(OW_BREAK_LINE, 0, out->user1, out->user2) == OW_BREAK_STOP;
@@ -69,25 +77,23 @@ void RunReportingLimitLoop(LimitReader* r, const ReportOutput* out) {
       out->character(t, out->user1, out->user2);
       continue;
     }
+    const Toggle toggle = kToggles[t & 0xFF];
+    if (toggle.bit != 0) {
+      flags ^= toggle.bit;
+      out->property(OW_PROP_ATTRIBUTE, toggle.attribute,
+                    (flags & toggle.bit) != 0 ? 1 : 0, 0, out->user1, out->user2);
+      continue;
+    }
+    if (t == 0x10) {  // the commonest token after the toggles
+      out->special(OW_SPECIAL_TAB, out->user1, out->user2);
+      continue;
+    }
     switch (t) {
-      case 0x10:
       case 0x1E:
         out->special(OW_SPECIAL_TAB, out->user1, out->user2);
         break;
       case 0xF0:
         out->special(OW_SPECIAL_MARK, out->user1, out->user2);
-        break;
-      case 0x13:
-        flags = ReportToggle(flags, 1, OW_ATTR_2, out);
-        break;
-      case 0xFE:
-        flags = ReportToggle(flags, 2, OW_ATTR_4, out);
-        break;
-      case 0x19:
-        flags = ReportToggle(flags, 4, OW_ATTR_10, out);
-        break;
-      case 0x18:
-        flags = ReportToggle(flags, 8, OW_ATTR_11, out);
         break;
       case 0x11:
       case 0x7F:

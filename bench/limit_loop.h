@@ -59,16 +59,17 @@ void RunReportingLimitLoop(LimitReader* r, const ReportOutput* out);
 // Reads the whole of io with a buffer of buffer_size bytes, from the heap.
 void LimitDecode(HostIo* io, uint32_t buffer_size, const CharacterOutput& out);
 
-// The reporting limit: the same reader and switch, with one call for every
-// token whose report no host can do without: a character for 0x20 to 0x7E,
-// a special character for the tabs (0x10, 0x1E) and the mark (0xF0), an
-// attribute property with its on/off state for the four toggles, a line
-// break for the line and paragraph ends (0x11, 0x7F, 0xC1; the soft one
-// also its special character), stopping when the host answers stop. The
-// one state it keeps is the toggles' flags. Tab positions, indents,
-// alignment, fonts, rulers and blocks are left out, so it is still less than
-// any decoder must do; like the limit loop it takes every byte for a token,
-// those of a ruler too.
+// The reporting limit: the same reader and character test, with one call for
+// every token whose report no host can do without: a special character for
+// the tabs (0x10, 0x1E) and the mark (0xF0), an attribute property with its
+// on/off state for the four toggles, a line break for the line and
+// paragraph ends (0x11, 0x7F, 0xC1; the soft one also its special
+// character), stopping when the host answers stop. The one state it keeps
+// is the toggles' flags. The toggles share one path through a table and the
+// tab is tested before the other tokens, so that neither pays for a jump
+// table. Tab positions, indents, alignment, fonts, rulers and blocks are
+// left out, so it is still less than any decoder must do; like the limit
+// loop it takes every byte for a token, those of a ruler too.
 void ReportingLimitDecode(HostIo* io, uint32_t buffer_size, const ReportOutput& out);
 
 }  // namespace owbench

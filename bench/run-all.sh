@@ -5,9 +5,10 @@
 # text limit, strings and cat, and batch scaling. The tables go to standard
 # output and to BUILD_DIR/bench-results/.
 # Usage: bench/run-all.sh [BUILD_DIR]   (default: build/release)
-# OW_BENCH_REPETITIONS (default 3) repeats each decode benchmark; the
-# medians make the table. OW_BENCH_RUNS (default 3) is the number of runs
-# the scripts take the best of.
+# OW_BENCH_PROCESSES (default 5) runs each decode benchmark in that many
+# processes, since each places the libraries anew; the medians make the
+# table. OW_BENCH_RUNS (default 3) is the number of runs the scripts take
+# the best of.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here/.."
@@ -21,10 +22,12 @@ ow_bench_init "$build"
 
 # decode_bench calls do-nothing routines linked into its executable;
 # decode_bench_shared_routines the same routines from a shared library.
+processes=${OW_BENCH_PROCESSES:-5}
 for bench in decode_bench decode_bench_shared_routines; do
-  "$BIN/$bench" --benchmark_repetitions="${OW_BENCH_REPETITIONS:-3}" \
-    --benchmark_report_aggregates_only=true \
-    --benchmark_out="$RESULTS/$bench.json" --benchmark_out_format=json
+  rm -f "$RESULTS/$bench".*.json
+  for ((run = 1; run <= processes; ++run)); do
+    "$BIN/$bench" --benchmark_out="$RESULTS/$bench.$run.json" --benchmark_out_format=json
+  done
 done
 {
   ow_machine
@@ -33,11 +36,11 @@ done
   echo
   echo "Routines in the executable (decode_bench):"
   echo
-  python3 "$here/decode_table.py" "$RESULTS/decode_bench.json"
+  python3 "$here/decode_table.py" "$RESULTS"/decode_bench.[0-9]*.json
   echo
   echo "Routines in a shared library (decode_bench_shared_routines):"
   echo
-  python3 "$here/decode_table.py" "$RESULTS/decode_bench_shared_routines.json"
+  python3 "$here/decode_table.py" "$RESULTS"/decode_bench_shared_routines.[0-9]*.json
 } | tee "$RESULTS/decode.md"
 echo
 "$here/callgrind.sh" "$build"
