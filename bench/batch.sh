@@ -10,7 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/bench-lib.sh"
 ow_bench_init "${1:-build/release}"
 
-runs=${OW_BENCH_RUNS:-3}
+runs=${OW_BENCH_RUNS:-5}
 count=${OW_BENCH_BATCH_DOCS:-1000}
 docs=$DATA/batch-$count
 if [[ ! -f $docs/.complete ]]; then

@@ -8,7 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/bench-lib.sh"
 ow_bench_init "${1:-build/release}"
 
-runs=${OW_BENCH_RUNS:-3}
+runs=${OW_BENCH_RUNS:-5}
 big=$(ow_doc prose 256M)
 bytes=$(stat -c %s "$big")
 cat "$big" > /dev/null  # into the page cache

@@ -7,7 +7,7 @@
 # Usage: bench/run-all.sh [BUILD_DIR]   (default: build/release)
 # OW_BENCH_PROCESSES (default 5) runs each decode benchmark in that many
 # processes, since each places the libraries anew; the medians make the
-# table. OW_BENCH_RUNS (default 3) is the number of runs the scripts take
+# table. OW_BENCH_RUNS (default 5) is the number of runs the scripts take
 # the best of.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
