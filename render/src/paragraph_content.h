@@ -46,8 +46,7 @@ class ParagraphContent {
   // that the whole paragraph reads as plain text in one piece (PlainText).
   void AddBreak(Inline::Kind kind) {
     pieces_.push_back({kind, {}, size()});
-    if (!HasRoom()) Grow();
-    *next_++ = kind == Inline::Kind::kTab ? '\t' : '\n';
+    Append({{kind == Inline::Kind::kTab ? '\t' : '\n'}, 1});
   }
 
   // Whether AppendInPlace may be called.
