@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "documents.h"
 #include "limit_loop.h"
 #include "owhost/io_objects.h"
 #include "owwrite/generator.h"
@@ -16,23 +17,24 @@
 namespace owbench {
 namespace {
 
-owtest::Trace* limit_trace = nullptr;
-
-void Add(std::string line) { limit_trace->push_back(std::move(line)); }
-
-void LogCharacter(uint32_t code, uintptr_t, uintptr_t) {
-  Add("EmitChar " + std::to_string(code));
+// The routines log into the trace that user1 points to.
+void Log(uintptr_t user1, std::string line) {
+  reinterpret_cast<owtest::Trace*>(user1)->push_back(std::move(line));
 }
-void LogSpecial(uint32_t code, uintptr_t, uintptr_t) {
-  Add("EmitSpecialChar " + std::to_string(code));
+
+void LogCharacter(uint32_t code, uintptr_t user1, uintptr_t) {
+  Log(user1, "EmitChar " + std::to_string(code));
 }
-void LogProperty(uint32_t code, uint32_t a, uint32_t b, uint32_t c, uintptr_t,
+void LogSpecial(uint32_t code, uintptr_t user1, uintptr_t) {
+  Log(user1, "EmitSpecialChar " + std::to_string(code));
+}
+void LogProperty(uint32_t code, uint32_t a, uint32_t b, uint32_t c, uintptr_t user1,
                  uintptr_t) {
-  Add("EmitProperty " + std::to_string(code) + " " + std::to_string(a) + " " +
-      std::to_string(b) + " " + std::to_string(c));
+  Log(user1, "EmitProperty " + std::to_string(code) + " " + std::to_string(a) + " " +
+                 std::to_string(b) + " " + std::to_string(c));
 }
-uint16_t LogBreak(uint32_t kind, uint32_t zero, uintptr_t, uintptr_t) {
-  Add("EmitBreak " + std::to_string(kind) + " " + std::to_string(zero));
+uint16_t LogBreak(uint32_t kind, uint32_t zero, uintptr_t user1, uintptr_t) {
+  Log(user1, "EmitBreak " + std::to_string(kind) + " " + std::to_string(zero));
   return OW_BREAK_GO_ON;
 }
 
@@ -53,29 +55,26 @@ owtest::Trace Reported(const owtest::Trace& trace) {
   return kept;
 }
 
-std::string Generated(owwrite::DocumentKind kind) {
-  std::string doc;
-  owwrite::GenerateDocument({.kind = kind, .size = 40000, .seed = 3},
-                            [&](std::string_view chunk) { doc += chunk; });
-  return doc;
-}
-
-class ReportingLimitTest : public testing::TestWithParam<owwrite::DocumentKind> {};
+class ReportingLimitTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(ReportingLimitTest, ReportsWhatTheModuleReports) {
-  const std::string doc = Generated(GetParam());
+  const std::string doc = owwrite::GenerateDocument(
+      {.kind = *KindNamed(GetParam()), .size = 40000, .seed = 3});
 
   owtest::Session session(owtest::Bytes(doc));
   ASSERT_EQ(session.Open(), 0);
   ASSERT_EQ(session.ReadToEnd(), owtest::ReadOutcome::kReturned);
 
   owtest::Trace trace;
-  limit_trace = &trace;
   constexpr std::size_t kTextStart = 512;
   owhost::MemoryIo io(doc.data() + kTextStart, doc.size() - kTextStart);
-  const ReportOutput recording{&LogCharacter, &LogSpecial, &LogProperty, &LogBreak, 0, 0};
+  const ReportOutput recording{&LogCharacter,
+                               &LogSpecial,
+                               &LogProperty,
+                               &LogBreak,
+                               reinterpret_cast<uintptr_t>(&trace),
+                               0};
   ReportingLimitDecode(io.io(), 2048, recording);
-  limit_trace = nullptr;
 
   const owtest::Trace expected = Reported(session.recorder.calls);
   EXPECT_GT(expected.size(), 100u);
@@ -83,18 +82,9 @@ TEST_P(ReportingLimitTest, ReportsWhatTheModuleReports) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ReportingLimitTest,
-                         testing::Values(owwrite::DocumentKind::kProse,
-                                         owwrite::DocumentKind::kTabs,
-                                         owwrite::DocumentKind::kAttributes),
-                         [](const testing::TestParamInfo<owwrite::DocumentKind>& param) {
-                           switch (param.param) {
-                             case owwrite::DocumentKind::kProse:
-                               return "prose";
-                             case owwrite::DocumentKind::kTabs:
-                               return "tabs";
-                             default:
-                               return "attributes";
-                           }
+                         testing::Values("prose", "tabs", "attributes"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           return std::string(param.param);
                          });
 
 }  // namespace
