@@ -135,7 +135,7 @@ TEST_F(OwconvertBadInput, OutputDirectoryThatIsNotWritable) {
     SCOPED_TRACE(args);
     const ToolRun run = Run(Unprivileged() + "OWCONVERT " + args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("permission denied"), std::string::npos) << run.err;
     EXPECT_EQ(Listing(dir_ / "locked"), std::vector<std::string>{"good.txt"});
     EXPECT_EQ(Slurp(dir_ / "locked/good.txt"), "older output\n");
   }
@@ -154,7 +154,7 @@ TEST_F(OwconvertBadInput, DiskFull) {
   Spit(dir_ / "small/long.txt", "older output\n");
   const ToolRun run = Run("OWCONVERT --out-dir small long.ow good.ow");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("owconvert: long.ow: cannot write small/long.txt: No space left on "
+  EXPECT_NE(run.err.find("owconvert: long.ow: cannot write small/long.txt: no space left on "
                          "device\n"),
             std::string::npos)
       << run.err;

@@ -141,9 +141,13 @@ Outcome ConvertOne(const owhost::Module& module, const Job& job,
       return Failed("the output " + job.output + " would replace the document itself");
     }
     if (!job.output.empty()) {
+      // --out-dir makes the directories it needs; -o writes into one that
+      // exists, as owwrite does.
       std::string error;
       file = owtool::AtomicOutput::Create(job.output, error,
-                                          owtool::AtomicOutput::Parents::kCreate);
+                                          settings.out_dir.empty()
+                                              ? owtool::AtomicOutput::Parents::kMustExist
+                                              : owtool::AtomicOutput::Parents::kCreate);
       if (!file) return Failed(error);
     }
     std::ostream& out = file ? file->stream() : std::cout;

@@ -9,6 +9,7 @@
 #include "input_list.h"
 #include "owhost/module.h"
 #include "run_jobs.h"
+#include "temporary_names.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void PrintSummary(const Tally& tally, std::size_t total, Verbosity verbosity) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  owtool::RemoveTemporaryNamesOnTermination();
   const CommandLine line = ParseCommandLine(argc, argv);
   switch (line.action) {
     case CommandLine::Action::kHelp:

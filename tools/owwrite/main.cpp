@@ -15,6 +15,7 @@
 
 #include "atomic_output.h"
 #include "owwrite/markup.h"
+#include "temporary_names.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ int WriteStandardOutput(std::string_view bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  owtool::RemoveTemporaryNamesOnTermination();
   Options options;
   if (const std::optional<int> done = ParseArguments(argc, argv, options)) return *done;
   const std::string input_name = options.input == "-" ? "<stdin>" : options.input;
