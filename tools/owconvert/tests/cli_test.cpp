@@ -44,31 +44,6 @@ TEST_F(OwconvertCli, ConvertsOneDocumentToStandardOutputOrFile) {
   EXPECT_EQ(piped.out, "Hello\n");
 }
 
-TEST_F(OwconvertCli, NamesWhatIsWrongWithABadInputAndKeepsTheOldOutput) {
-  Spit(dir_ / "empty.ow", "");
-  fs::create_directories(dir_ / "folder");
-  struct Case {
-    const char* input;
-    const char* message;
-  } const cases[] = {
-      {"missing.ow", "owconvert: missing.ow: no such file\n"},
-      {"empty.ow", "owconvert: empty.ow: empty file\n"},
-      {"folder",
-       "owconvert: folder: is a directory (use -r to convert the documents in it)\n"},
-  };
-  for (const Case& c : cases) {
-    Spit(dir_ / "out.txt", "old");
-    const ToolRun run = Convert(std::string("-o out.txt ") + c.input);
-    EXPECT_EQ(run.status, 1) << c.input;
-    EXPECT_EQ(run.err, c.message);
-    EXPECT_EQ(Slurp(dir_ / "out.txt"), "old") << c.input;
-  }
-  for (const auto& entry : fs::directory_iterator(dir_)) {
-    EXPECT_NE(entry.path().filename().string().front(), '.')
-        << "left behind: " << entry.path();
-  }
-}
-
 TEST_F(OwconvertCli, WritesWhatWasDecodedOfACutDocumentWithAWarning) {
   std::string bytes = Letter("Hello world");
   Spit(dir_ / "cut.ow", bytes.substr(0, 1536 + 5));

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "owwrite/builder.h"
@@ -78,39 +79,78 @@ class OwconvertBadInput : public testing::Test {
   bool mounted_ = false;
 };
 
+// Each bad input alone, with an older output that a failure must leave as
+// it was, and then all of them at once beside a good document, which is
+// still converted.
 TEST_F(OwconvertBadInput, EachBadInputIsNamedAndTheOthersAreConverted) {
   const std::string expected = Run("OWCONVERT good.ow").out;
   ASSERT_NE(expected, "");
-  Spit(dir_ / "empty.ow", "");
-  fs::create_directories(dir_ / "folder.ow");
-  fs::copy_file("/bin/ls", dir_ / "program.ow");
   std::string prose;
   while (prose.size() < 4000) prose += "Plain text that some other program wrote.\n";
-  Spit(dir_ / "prose.ow", prose);
-  // A document followed by zeros up to 4 GiB: it ends long before the zeros.
-  fs::copy_file(dir_ / "good.ow", dir_ / "huge.ow");
-  fs::resize_file(dir_ / "huge.ow", uint64_t{4} << 30);
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;  // makes the input at that path
+    const char* message;  // its message on standard error, or its start
+    int status;           // alone
+    bool written;         // whether its output is written
+  } cases[] = {
+      {"missing.ow", [](const fs::path&) {}, "owconvert: missing.ow: no such file\n", 1,
+       false},
+      {"empty.ow", [](const fs::path& path) { Spit(path, ""); },
+       "owconvert: empty.ow: empty file\n", 1, false},
+      {"folder.ow", [](const fs::path& path) { fs::create_directories(path); },
+       "owconvert: folder.ow: is a directory (use -r to convert the documents in it)\n",
+       1, false},
+      // Not documents at all: converted as far as the module reads them.
+      {"program.ow", [](const fs::path& path) { fs::copy_file("/bin/ls", path); },
+       "owconvert: program.ow: ", 0, true},
+      {"prose.ow", [&](const fs::path& path) { Spit(path, prose); },
+       "owconvert: prose.ow: warning: no ruler end in the first 512 bytes", 1, true},
+      // A document followed by zeros up to 4 GiB: it ends long before the zeros.
+      {"huge.ow",
+       [&](const fs::path& path) {
+         fs::copy_file(dir_ / "good.ow", path);
+         fs::resize_file(path, uint64_t{4} << 30);
+       },
+       nullptr, 0, true},
+  };
+  std::string operands;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(dir_ / c.name);
+    operands += std::string(" '") + c.name + "'";
+    Spit(dir_ / "out.txt", "old");
+    const ToolRun run = Run(std::string("OWCONVERT -o out.txt '") + c.name + "'");
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.message != nullptr) {
+      EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+    } else {
+      EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(Slurp(dir_ / "out.txt") != "old", c.written);
+    for (const std::string& name : Listing(dir_)) {
+      EXPECT_NE(name.front(), '.') << "left behind: " << name;
+    }
+  }
 
-  const ToolRun run =
-      Run("OWCONVERT --out-dir out missing.ow folder.ow empty.ow program.ow prose.ow huge.ow "
-          "good.ow");
+  const ToolRun run = Run("OWCONVERT --out-dir out" + operands + " good.ow");
   EXPECT_EQ(run.status, 1) << run.err;
-  for (const char *line : {"owconvert: missing.ow: no such file\n",
-                           "owconvert: folder.ow: is a directory",
-                           "owconvert: empty.ow: empty file\n",
-                           "owconvert: prose.ow: warning: no ruler end in the first 512 bytes"}) {
-    EXPECT_NE(run.err.find(line), std::string::npos) << line << " missing in\n" << run.err;
+  for (const auto& c : cases) {
+    if (c.message != nullptr) {
+      EXPECT_NE(run.err.find(c.message), std::string::npos)
+          << c.message << " missing in\n"
+          << run.err;
+    }
   }
   EXPECT_EQ(Slurp(dir_ / "out/good.txt"), expected);
   EXPECT_EQ(Slurp(dir_ / "out/huge.txt"), expected);
-  // Not documents at all: converted as far as the module reads them.
-  EXPECT_TRUE(fs::exists(dir_ / "out/program.txt")) << run.err;
   EXPECT_EQ(Listing(dir_ / "out"),
             (std::vector<std::string>{"good.txt", "huge.txt", "program.txt", "prose.txt"}));
 }
 
 TEST_F(OwconvertBadInput, UnreadableInput) {
-  if (!CanRunUnprivileged()) GTEST_SKIP() << "cannot run as an unprivileged user (setpriv)";
+  if (!CanRunUnprivileged())
+    GTEST_SKIP() << "cannot run as an unprivileged user (setpriv)";
   Spit(dir_ / "secret.ow", Letter("Secret"));
   fs::permissions(dir_ / "secret.ow", fs::perms::none);
   fs::create_directories(dir_ / "out");
@@ -123,22 +163,63 @@ TEST_F(OwconvertBadInput, UnreadableInput) {
   EXPECT_EQ(Listing(dir_ / "out"), std::vector<std::string>{"good.txt"});
 }
 
-TEST_F(OwconvertBadInput, OutputDirectoryThatIsNotWritable) {
-  if (!CanRunUnprivileged()) GTEST_SKIP() << "cannot run as an unprivileged user (setpriv)";
+// Outputs the user may not write: a file anyone may write in a directory
+// that takes no new file, a new file or directory there, and a file made
+// read-only in a directory that would let a rename replace it.
+// The older file stays as it was.
+TEST_F(OwconvertBadInput, OutputThatMayNotBeWritten) {
+  if (!CanRunUnprivileged())
+    GTEST_SKIP() << "cannot run as an unprivileged user (setpriv)";
   fs::create_directories(dir_ / "locked");
   Spit(dir_ / "locked/good.txt", "older output\n");
+  fs::permissions(dir_ / "locked/good.txt", fs::perms::all & ~fs::perms::owner_exec &
+                                                ~fs::perms::group_exec &
+                                                ~fs::perms::others_exec);
   fs::permissions(dir_ / "locked", fs::perms::owner_all | fs::perms::group_exec |
                                        fs::perms::group_read | fs::perms::others_exec |
                                        fs::perms::others_read);
-  for (const char *args : {"--out-dir locked good.ow", "-o locked/good.txt good.ow",
-                           "--out-dir locked/sub good.ow"}) {
-    SCOPED_TRACE(args);
-    const ToolRun run = Run(Unprivileged() + "OWCONVERT " + args);
+  fs::create_directories(dir_ / "open");
+  fs::permissions(dir_ / "open", fs::perms::all);
+  Spit(dir_ / "open/good.txt", "older output\n");
+  fs::permissions(dir_ / "open/good.txt",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const struct {
+    const char* arguments;
+    const char* message;
+    const char* directory;
+  } cases[] = {
+      {"--out-dir locked good.ow",
+       "cannot replace locked/good.txt: cannot create a file in locked: permission "
+       "denied",
+       "locked"},
+      {"-o locked/new.txt good.ow", "cannot create locked/new.txt: permission denied",
+       "locked"},
+      {"--out-dir locked/sub good.ow",
+       "cannot create directory locked/sub: permission denied", "locked"},
+      {"-o open/good.txt good.ow", "cannot write open/good.txt: permission denied",
+       "open"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = Run(Unprivileged() + "OWCONVERT " + c.arguments);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("permission denied"), std::string::npos) << run.err;
-    EXPECT_EQ(Listing(dir_ / "locked"), std::vector<std::string>{"good.txt"});
-    EXPECT_EQ(Slurp(dir_ / "locked/good.txt"), "older output\n");
+    EXPECT_EQ(run.err, std::string("owconvert: good.ow: ") + c.message + "\n");
+    EXPECT_EQ(Listing(dir_ / c.directory), std::vector<std::string>{"good.txt"});
+    EXPECT_EQ(Slurp(dir_ / c.directory / "good.txt"), "older output\n");
   }
+}
+
+// A file that exists but cannot be replaced, since its directory takes no
+// new file: the message says so, rather than that the file does not exist.
+TEST_F(OwconvertBadInput, OutputWhoseDirectoryTakesNoNewFile) {
+  const ToolRun run = Run("OWCONVERT -o /proc/version good.ow");
+  EXPECT_EQ(run.status, 1);
+  const std::string expected =
+      geteuid() == 0
+          ? "owconvert: good.ow: cannot replace /proc/version: cannot create a "
+            "file in /proc: no such file or directory\n"
+          : "owconvert: good.ow: cannot write /proc/version: permission denied\n";
+  EXPECT_EQ(run.err, expected);
 }
 
 // A disk that fills up: the document that does not fit fails with the
@@ -154,9 +235,10 @@ TEST_F(OwconvertBadInput, DiskFull) {
   Spit(dir_ / "small/long.txt", "older output\n");
   const ToolRun run = Run("OWCONVERT --out-dir small long.ow good.ow");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("owconvert: long.ow: cannot write small/long.txt: no space left on "
-                         "device\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find("owconvert: long.ow: cannot write small/long.txt: no space left on "
+                   "device\n"),
+      std::string::npos)
       << run.err;
   EXPECT_EQ(Slurp(dir_ / "small/long.txt"), "older output\n");
   EXPECT_EQ(Listing(dir_ / "small"), (std::vector<std::string>{"good.txt", "long.txt"}));
@@ -177,15 +259,17 @@ TEST_F(OwconvertBadInput, StandardOutputThatFailsOrCloses) {
   const ToolRun closed =
       Run("(OWCONVERT long.ow; echo $? >status) | head -c 10 >/dev/null");
   const int status = std::stoi(Slurp(dir_ / "status"));
-  EXPECT_TRUE(status == 1 || status == 128 + SIGPIPE) << "status " << status << ": " << closed.err;
+  EXPECT_TRUE(status == 1 || status == 128 + SIGPIPE)
+      << "status " << status << ": " << closed.err;
 }
 
 // An output that names a FIFO or a device is written into, not replaced by
 // a plain file.
 TEST_F(OwconvertBadInput, OutputThatIsAFifoStaysOne) {
   ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
-  const ToolRun run = Run("timeout 10 cat fifo >received & OWCONVERT -o fifo good.ow; status=$?; wait; "
-                         "exit $status");
+  const ToolRun run =
+      Run("timeout 10 cat fifo >received & OWCONVERT -o fifo good.ow; status=$?; wait; "
+          "exit $status");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));
   EXPECT_EQ(Slurp(dir_ / "received"), Run("OWCONVERT good.ow").out);
