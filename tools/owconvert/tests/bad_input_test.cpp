@@ -81,7 +81,7 @@ class OwconvertBadInput : public testing::Test {
 
 // Each bad input alone, with an older output that a failure must leave as
 // it was, and then all of them at once beside a good document, which is
-// still converted.
+// still converted. A failed directory operand is not counted as a document.
 TEST_F(OwconvertBadInput, EachBadInputIsNamedAndTheOthersAreConverted) {
   const std::string expected = Run("OWCONVERT good.ow").out;
   ASSERT_NE(expected, "");
@@ -96,6 +96,8 @@ TEST_F(OwconvertBadInput, EachBadInputIsNamedAndTheOthersAreConverted) {
   } cases[] = {
       {"missing.ow", [](const fs::path&) {}, "owconvert: missing.ow: no such file\n", 1,
        false},
+      {"new\nline.ow", [](const fs::path&) {},
+       "owconvert: $'new\\nline.ow': no such file\n", 1, false},
       {"empty.ow", [](const fs::path& path) { Spit(path, ""); },
        "owconvert: empty.ow: empty file\n", 1, false},
       {"folder.ow", [](const fs::path& path) { fs::create_directories(path); },
@@ -106,6 +108,14 @@ TEST_F(OwconvertBadInput, EachBadInputIsNamedAndTheOthersAreConverted) {
        "owconvert: program.ow: ", 0, true},
       {"prose.ow", [&](const fs::path& path) { Spit(path, prose); },
        "owconvert: prose.ow: warning: no ruler end in the first 512 bytes", 1, true},
+      // The data ends where a block would begin: the offset is the end of
+      // the file, not that of the block.
+      {"short.ow",
+       [&](const fs::path& path) { Spit(path, Slurp(dir_ / "good.ow").substr(0, 300)); },
+       "owconvert: short.ow: warning: ended early at offset 300; the output holds what "
+       "was "
+       "decoded before it\n",
+       1, true},
       // A document followed by zeros up to 4 GiB: it ends long before the zeros.
       {"huge.ow",
        [&](const fs::path& path) {
@@ -142,10 +152,16 @@ TEST_F(OwconvertBadInput, EachBadInputIsNamedAndTheOthersAreConverted) {
           << run.err;
     }
   }
+  EXPECT_NE(
+      run.err.find("owconvert: 8 documents: 3 converted, 2 ended early, 3 failed; 1 "
+                   "directory operand failed\n"),
+      std::string::npos)
+      << run.err;
   EXPECT_EQ(Slurp(dir_ / "out/good.txt"), expected);
   EXPECT_EQ(Slurp(dir_ / "out/huge.txt"), expected);
   EXPECT_EQ(Listing(dir_ / "out"),
-            (std::vector<std::string>{"good.txt", "huge.txt", "program.txt", "prose.txt"}));
+            (std::vector<std::string>{"good.txt", "huge.txt", "program.txt", "prose.txt",
+                                      "short.txt"}));
 }
 
 TEST_F(OwconvertBadInput, UnreadableInput) {
