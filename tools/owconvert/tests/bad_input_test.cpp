@@ -112,9 +112,8 @@ TEST_F(OwconvertBadInput, EachBadInputIsNamedAndTheOthersAreConverted) {
       // the file, not that of the block.
       {"short.ow",
        [&](const fs::path& path) { Spit(path, Slurp(dir_ / "good.ow").substr(0, 300)); },
-       "owconvert: short.ow: warning: ended early at offset 300; the output holds what "
-       "was "
-       "decoded before it\n",
+       "owconvert: short.ow: warning: ended early at offset 300; "
+       "the output holds what was decoded before it\n",
        1, true},
       // A document followed by zeros up to 4 GiB: it ends long before the zeros.
       {"huge.ow",
