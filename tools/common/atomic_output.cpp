@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -44,20 +43,17 @@ bool LinkingByDescriptorWorks() {
 std::string FollowLinks(const std::string& path) {
   fs::path current(path);
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat info {};
-    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-    std::vector<char> text(PATH_MAX);
-    const ssize_t length = readlink(current.c_str(), text.data(), text.size());
-    if (length < 0) return current;
-    const fs::path next(std::string(text.data(), static_cast<std::size_t>(length)));
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(current, error))) return current;
+    const fs::path next = fs::read_symlink(current, error);
+    if (error) return current;
     current = next.is_absolute() ? next : current.parent_path() / next;
   }
   return {};
 }
 
-// Gives the unnamed file `fd` the mode of the regular file it replaces, and
-// for root its owner too (before the mode, which a change of owner may
-// clear).
+// Gives the new file `fd` the mode of the regular file it replaces, and for
+// root its owner too (before the mode, which a change of owner may clear).
 void TakeOverOwnership(int fd, const std::string& replaced) {
   struct stat info {};
   if (stat(replaced.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
