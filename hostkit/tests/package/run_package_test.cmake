@@ -3,7 +3,8 @@
 # taken from the README itself), and converts a sample with each and with
 # the installed converter.
 # Variables: BUILD_DIR, WORK_DIR, README, SOURCES (the directory of the
-# programs app.cpp and app.c), SAMPLE, EXPECT (text the output must hold),
+# programs consumer.cpp and consumer.c, the README's app.cpp and app.c),
+# SAMPLE, EXPECT (text the output must hold),
 # GENERATOR, C_COMPILER, CXX_COMPILER and SANITIZER_FLAGS: a sanitized
 # build's libraries need their users built with the same runtime, which the
 # environment gives here as a user's compiler flags would. A C program
@@ -41,7 +42,9 @@ function(readme_block language variable)
 endfunction()
 
 function(copy_programs directory)
-  file(COPY ${SOURCES}/app.cpp ${SOURCES}/app.c DESTINATION ${directory})
+  file(MAKE_DIRECTORY ${directory})
+  file(COPY_FILE ${SOURCES}/consumer.cpp ${directory}/app.cpp)
+  file(COPY_FILE ${SOURCES}/consumer.c ${directory}/app.c)
 endfunction()
 
 foreach(component runtime development Unspecified)
