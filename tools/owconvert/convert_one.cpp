@@ -121,8 +121,8 @@ class Input {
 
 owhost::ConvertOptions KitOptions(const Settings& settings) {
   owhost::ConvertOptions options;
-  options.document.read_buffer_kb = settings.buffer_kb;
-  options.document.stop = owhost::StopPolicy::Never();
+  options.session.read_buffer_kb = settings.buffer_kb;
+  options.session.stop = owhost::StopPolicy::Never();
   options.keep_checkpoints = false;
   return options;
 }
