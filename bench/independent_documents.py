@@ -27,8 +27,8 @@ filled to the exact size with whole paragraphs and, last, one paragraph of
 plain words cut to the length that is left.
 
 The first few megabytes of body are made piece by piece; later pieces are
-drawn at random from those, so that 256 MB take seconds and memory stays
-flat whatever the size.
+drawn at random from those, so that 256 MB take about a second and memory
+stays flat whatever the size.
 
 Usage: independent_documents.py --shape SHAPE --size BYTES --seed N -o FILE
 (SIZE in bytes, or with a K, M or G suffix; -o - writes to standard output).
@@ -41,9 +41,7 @@ import random
 import sys
 
 BLOCK_SIZE = 512
-HEADER_START = 1 * BLOCK_SIZE
-FOOTER_START = 2 * BLOCK_SIZE
-BODY_START = 3 * BLOCK_SIZE
+BODY_START = 3 * BLOCK_SIZE  # after the initial ruler's, the header's and the footer's blocks
 MIN_SIZE = BODY_START + 1  # an empty body: its block end alone
 
 # Token bytes.
@@ -317,15 +315,15 @@ class Shape:
         vocabulary = Vocabulary(rng, rng.randint(1500, 4000), rng.uniform(0.01, 0.05))
         self.plain_words = vocabulary.plain
         makers = {
-            "prose": [Prose(rng, vocabulary).paragraph],
-            "tabs": [Tables(rng, vocabulary).table],
-            "attributes": [Decorated(rng, vocabulary).paragraph],
+            "prose": Prose(rng, vocabulary).paragraph,
+            "tabs": Tables(rng, vocabulary).table,
+            "attributes": Decorated(rng, vocabulary).paragraph,
         }
         if name == "mixed":
-            self.makers = [maker for makers_of_one in makers.values() for maker in makers_of_one]
+            self.makers = list(makers.values())
             self.maker_weights = [rng.uniform(1, 3) for _ in self.makers]
         else:
-            self.makers = makers[name]
+            self.makers = [makers[name]]
             self.maker_weights = [1]
         self.tabular = name in ("tabs", "mixed")
 
@@ -336,7 +334,7 @@ class Shape:
         pool, pooled = [], 0
         while pooled < POOL_BYTES:
             batch, size = [], 0
-            while size < CHUNK_BYTES // 16:
+            while size < CHUNK_BYTES // 16:  # small batches: small documents come quickly
                 maker = rng.choices(self.makers, self.maker_weights)[0]
                 piece = maker()
                 batch.append(piece)
