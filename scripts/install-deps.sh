@@ -4,7 +4,7 @@
 # install of it is reported and not fatal.
 set -euo pipefail
 required=(cmake ninja-build g++ clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev
-          libbenchmark-dev valgrind)
+          libbenchmark-dev valgrind python3)
 optional=(chromium)
 
 missing() {
