@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   options.header_footer = (data[0] & 0x10) != 0;
   options.html_fragment = (data[0] & 0x20) != 0;
   owhost::ConvertOptions convert;
-  convert.document.stop = owhost::StopPolicy::Every(data[1]);
-  convert.document.read_buffer_kb = data[2] & 0x0F;
+  convert.session.stop = owhost::StopPolicy::Every(data[1]);
+  convert.session.read_buffer_kb = data[2] & 0x0F;
   const uint8_t *document = data + kScriptSize;
   const size_t document_size = size - kScriptSize;
 

@@ -8,7 +8,7 @@
 set -euo pipefail
 build=(cmake ninja-build g++)
 tests=(clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev valgrind
-       pkg-config man-db)
+       python3 pkg-config man-db)
 case "${1-}" in
   build) required=("${build[@]}") optional=() ;;
   "") required=("${build[@]}" "${tests[@]}") optional=(chromium) ;;

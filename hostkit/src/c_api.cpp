@@ -70,8 +70,8 @@ class CallbackSink : public owhost::EventSink {
 owhost::ConvertOptions ToOptions(const owhost_options* options) {
   owhost::ConvertOptions converted;
   if (options != nullptr) {
-    converted.document.read_buffer_kb = options->read_buffer_kb;
-    converted.document.stop = owhost::StopPolicy::Every(options->stop_every);
+    converted.session.read_buffer_kb = options->read_buffer_kb;
+    converted.session.stop = owhost::StopPolicy::Every(options->stop_every);
   }
   converted.keep_checkpoints = false;
   return converted;

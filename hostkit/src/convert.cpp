@@ -12,10 +12,10 @@ namespace {
 // Calls VwStreamRead until the document is complete or the data ends,
 // keeping a checkpoint at every stop. Each call consumes at least the break
 // that stopped it, so the loop ends.
-void DecodeToEnd(Document& document, const ConvertOptions& options,
+void DecodeToEnd(Session& session, const ConvertOptions& options,
                  ConvertReport& report) {
   for (;;) {
-    const ReadResult result = document.Read();
+    const ReadResult result = session.Read();
     ++report.read_calls;
     report.end_offset = result.offset;
     if (result.status != ReadStatus::kStopped) {
@@ -23,7 +23,7 @@ void DecodeToEnd(Document& document, const ConvertOptions& options,
       report.error = result.error;
       return;
     }
-    if (options.keep_checkpoints) report.checkpoints.push_back(document.Save());
+    if (options.keep_checkpoints) report.checkpoints.push_back(session.Save());
   }
 }
 
@@ -32,11 +32,11 @@ void DecodeToEnd(Document& document, const ConvertOptions& options,
 ConvertReport Convert(const Module& module, HostIo* io, EventSink& sink,
                       const ConvertOptions& options) {
   ConvertReport report;
-  Document document(module, io, options.document);
-  document.SetSink(&sink);
-  report.open_result = document.Open();
-  if (options.declare_section) document.DeclareSection();
-  DecodeToEnd(document, options, report);
+  Session session(module, io, options.session);
+  session.SetSink(&sink);
+  report.open_result = session.Open();
+  if (options.declare_section) session.DeclareSection();
+  DecodeToEnd(session, options, report);
   return report;
 }
 
@@ -56,11 +56,11 @@ ConvertReport RenderFromCheckpoint(const Module& module, HostIo* io,
                                    const Checkpoint& checkpoint, EventSink& sink,
                                    const ConvertOptions& options) {
   ConvertReport report;
-  Document document(module, io, options.document);
-  document.SetSink(&sink);
-  if (options.declare_section) document.DeclareSection();
-  report.open_result = document.Restore(checkpoint);
-  DecodeToEnd(document, options, report);
+  Session session(module, io, options.session);
+  session.SetSink(&sink);
+  if (options.declare_section) session.DeclareSection();
+  report.open_result = session.Restore(checkpoint);
+  DecodeToEnd(session, options, report);
   return report;
 }
 

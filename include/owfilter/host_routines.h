@@ -12,21 +12,46 @@
 extern "C" {
 #endif
 
+typedef void (*OwValueRoutine)(uint32_t value, uintptr_t user1, uintptr_t user2);
+typedef void (*OwTabStopRoutine)(const void *tab_stop_record, uintptr_t user1,
+                                 uintptr_t user2);
+typedef uint16_t (*OwBreakRoutine)(uint32_t kind, uint32_t zero, uintptr_t user1,
+                                   uintptr_t user2);
+typedef void (*OwSectionKindRoutine)(uint32_t a, uint32_t b, uint32_t c,
+                                     uintptr_t user1, uintptr_t user2);
+typedef void (*OwAbortRoutine)(uint32_t error, uintptr_t user1, uintptr_t user2);
+typedef void (*OwFourValueRoutine)(uint32_t a, uint32_t b, uint32_t c, uint32_t d,
+                                   uintptr_t user1, uintptr_t user2);
+typedef void (*OwBeginRegionRoutine)(uint32_t kind, uint32_t offset, uint32_t zero,
+                                     uintptr_t user1, uintptr_t user2);
+typedef void (*OwEndRegionRoutine)(uint32_t kind, uint32_t end, uintptr_t user1,
+                                   uintptr_t user2);
+
+/* Every output routine the module calls, once: X(id, enumerator, name, C type).
+ * The ids, the host kit's trampolines, the trace's names, recorders and
+ * do-nothing routines are all made from this list. */
+/* clang-format off */
+#define OW_ROUTINE_LIST(X)                                                         \
+  X(1, OW_EMIT_CHAR, EmitChar, OwValueRoutine)               /* code (16-bit) */   \
+  X(2, OW_EMIT_SPECIAL_CHAR, EmitSpecialChar, OwValueRoutine) /* 1, 4 or 6 */      \
+  X(3, OW_EMIT_CHAR_HEIGHT, EmitCharHeight, OwValueRoutine)   /* CharHeight */     \
+  X(4, OW_EMIT_TAB_STOP, EmitTabStop, OwTabStopRoutine)       /* TabStopRecord */  \
+  X(5, OW_EMIT_BREAK, EmitBreak, OwBreakRoutine)              /* kind, 0 */        \
+  X(18, OW_EMIT_SECTION_KIND, EmitSectionKind, OwSectionKindRoutine) /* 0, 0, 0 */ \
+  X(20, OW_ABORT_READ, AbortRead, OwAbortRoutine)             /* 9; longjmp */     \
+  X(31, OW_EMIT_FONT, EmitFont, OwValueRoutine)               /* FontIndex */      \
+  X(33, OW_EMIT_LINE_SPACING, EmitLineSpacing, OwFourValueRoutine) /* 3, twips */  \
+  X(49, OW_BEGIN_REGION, BeginRegion, OwBeginRegionRoutine)   /* kind, offset, 0 */ \
+  X(50, OW_END_REGION, EndRegion, OwEndRegionRoutine)         /* kind, end mark */ \
+  X(141, OW_EMIT_PROPERTY, EmitProperty, OwFourValueRoutine)  /* code, 3 values */
+/* clang-format on */
+
+#define OW_ROUTINE_ENUMERATOR(id, enumerator, name, type) enumerator = id,
 enum OwRoutineId {
-  OW_EMIT_CHAR = 1,          /* character code (16-bit) */
-  OW_EMIT_SPECIAL_CHAR = 2,  /* 1 tab, 4 line end 0xC1, 6 special 0xF0 */
-  OW_EMIT_CHAR_HEIGHT = 3,   /* CharHeight */
-  OW_EMIT_TAB_STOP = 4,      /* address of a TabStopRecord */
-  OW_EMIT_BREAK = 5,         /* kind, 0; answer 1 after kind 1 asks to stop */
-  OW_EMIT_SECTION_KIND = 18, /* 0, 0, 0 */
-  OW_ABORT_READ = 20,        /* 9; leaves the decoding call with longjmp */
-  OW_EMIT_FONT = 31,         /* FontIndex */
-  OW_EMIT_LINE_SPACING = 33, /* 3, line spacing in twips, 0, 0 */
-  OW_BEGIN_REGION = 49,      /* OW_REGION_KIND, offset past the block end, 0 */
-  OW_END_REGION = 50,        /* OW_REGION_KIND, 0xFFFFFFFF */
-  OW_TAB_STOP_ALIAS = 121,   /* installing 121 also installs 4 */
-  OW_EMIT_PROPERTY = 141     /* property code, three values */
+  OW_ROUTINE_LIST(OW_ROUTINE_ENUMERATOR)
+  OW_TAB_STOP_ALIAS = 121 /* installing 121 also installs 4 */
 };
+#undef OW_ROUTINE_ENUMERATOR
 
 #define OW_ROUTINE_ID_MIN 1
 #define OW_ROUTINE_ID_MAX 145
@@ -68,21 +93,6 @@ typedef struct TabStopRecord {
   uint8_t Zero[8];        /* always zero */
   uint32_t PositionTwips; /* stop column x 144 */
 } TabStopRecord;
-
-typedef void (*OwValueRoutine)(uint32_t value, uintptr_t user1, uintptr_t user2);
-typedef void (*OwTabStopRoutine)(const void *tab_stop_record, uintptr_t user1,
-                                 uintptr_t user2);
-typedef uint16_t (*OwBreakRoutine)(uint32_t kind, uint32_t zero, uintptr_t user1,
-                                   uintptr_t user2);
-typedef void (*OwSectionKindRoutine)(uint32_t a, uint32_t b, uint32_t c,
-                                     uintptr_t user1, uintptr_t user2);
-typedef void (*OwAbortRoutine)(uint32_t error, uintptr_t user1, uintptr_t user2);
-typedef void (*OwFourValueRoutine)(uint32_t a, uint32_t b, uint32_t c, uint32_t d,
-                                   uintptr_t user1, uintptr_t user2);
-typedef void (*OwBeginRegionRoutine)(uint32_t kind, uint32_t offset, uint32_t zero,
-                                     uintptr_t user1, uintptr_t user2);
-typedef void (*OwEndRegionRoutine)(uint32_t kind, uint32_t end, uintptr_t user1,
-                                   uintptr_t user2);
 
 #ifdef __cplusplus
 } /* extern "C" */

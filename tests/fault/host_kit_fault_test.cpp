@@ -20,7 +20,7 @@ using owhost::IoCall;
 TEST(HostKitFaults, EveryCallOfEachKindFailsInTurn) {
   const owhost::Module module(owtest::ModulePath());
   owhost::ConvertOptions options;
-  options.document.stop = owhost::StopPolicy::Every(3);
+  options.session.stop = owhost::StopPolicy::Every(3);
   uint64_t points = 0;
   for (const Sample &sample : Samples()) {
     EventLog clean_log;

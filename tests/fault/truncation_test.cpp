@@ -25,7 +25,7 @@ constexpr size_t kMaxEventsAfterDivergence = 2 + 251 + 1;
 TEST(Truncation, EverySampleAtEveryOffset) {
   const owhost::Module module(owtest::ModulePath());
   owhost::ConvertOptions options;
-  options.document.stop = owhost::StopPolicy::Every(3);
+  options.session.stop = owhost::StopPolicy::Every(3);
   uint64_t cuts = 0;
   for (const Sample &sample : Samples()) {
     EventLog whole;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "exit_codes.h"
-#include "owhost/document.h"
+#include "owhost/session.h"
 
 namespace owconvert {
 namespace {

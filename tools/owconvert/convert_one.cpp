@@ -123,8 +123,8 @@ std::string EndedEarlyMessage(uint32_t end_offset, uint64_t size) {
 
 owhost::ConvertOptions KitOptions(const Settings& settings) {
   owhost::ConvertOptions options;
-  options.document.read_buffer_kb = settings.buffer_kb;
-  options.document.stop = owhost::StopPolicy::Never();
+  options.session.read_buffer_kb = settings.buffer_kb;
+  options.session.stop = owhost::StopPolicy::Never();
   options.keep_checkpoints = false;
   return options;
 }

@@ -1,4 +1,4 @@
-// Whole-document conversion on top of Document: open, decode to the end
+// Whole-document conversion on top of Session: open, decode to the end
 // with the chosen stop policy, keep a checkpoint at every stop, and render
 // again from any of them into a fresh instance.
 #ifndef OWHOST_CONVERT_H
@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "owhost/document.h"
+#include "owhost/session.h"
 #include "owhost/event_sink.h"
 
 namespace owhost {
 
 struct ConvertOptions {
-  DocumentOptions document;      // read-buffer size and stop policy
+  SessionOptions session;       // read-buffer size and stop policy
   bool declare_section = true;   // call VwStreamSection before decoding
   bool keep_checkpoints = true;  // save a checkpoint at every stop
 };

@@ -7,14 +7,14 @@
 //
 // module.h      loading, entry points, build date and time
 // io_objects.h  FileIo, MemoryIo, TraceIo, FaultIo
-// document.h    Document (one instance), stop policy, checkpoints
+// session.h     Session (one instance decoding one document), stop policy, checkpoints
 // convert.h     whole-document conversion and rendering from a checkpoint
 // owhost.h      the same in C
 #ifndef OWHOST_HOST_KIT_H
 #define OWHOST_HOST_KIT_H
 
 #include "owhost/convert.h"
-#include "owhost/document.h"
+#include "owhost/session.h"
 #include "owhost/event_sink.h"
 #include "owhost/io_objects.h"
 #include "owhost/module.h"

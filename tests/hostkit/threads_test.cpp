@@ -53,9 +53,9 @@ TEST(Threads, ConcurrentDocumentsAreIndependent) {
       for (int run = 0; run < kRunsPerThread; ++run) {
         const size_t d = static_cast<size_t>(t + run) % docs.size();
         owhost::ConvertOptions options;
-        options.document.read_buffer_kb = 1u << (t % 4);  // 1, 2, 4, 8 KB
+        options.session.read_buffer_kb = 1u << (t % 4);  // 1, 2, 4, 8 KB
         const bool stopping = run % 3 == 0;
-        if (stopping) options.document.stop = owhost::StopPolicy::Every(5);
+        if (stopping) options.session.stop = owhost::StopPolicy::Every(5);
         RecordingSink sink;
         const auto report =
             owhost::ConvertMemory(module, docs[d].data(), docs[d].size(), sink, options);

@@ -1,6 +1,6 @@
 // One filter instance decoding one document into an EventSink.
 //
-// A Document owns a FilterProc and its reader (VwAllocProc, VwLocalUp), has
+// A Session owns a FilterProc and its reader (VwAllocProc, VwLocalUp), has
 // the kit's trampolines installed for every output routine, and carries the
 // sink in user value 1 and its own decode context in user value 2. Read()
 // makes one VwStreamRead call; when the data ends early the module calls
@@ -11,10 +11,10 @@
 // sink ends the process (std::terminate) instead of unwinding through the
 // module's frames.
 //
-// Documents are independent: one per thread, any number at once. A Document
+// Sessions are independent: one per thread, any number at once. A Session
 // is not safe for concurrent use by several threads.
-#ifndef OWHOST_DOCUMENT_H
-#define OWHOST_DOCUMENT_H
+#ifndef OWHOST_SESSION_H
+#define OWHOST_SESSION_H
 
 #include <array>
 #include <cstdint>
@@ -42,7 +42,7 @@ struct StopPolicy {
   static StopPolicy Every(uint32_t n) { return {n}; }
 };
 
-struct DocumentOptions {
+struct SessionOptions {
   // Read-buffer size in kilobytes served to the module as option 112 when
   // the reader is created; 0 leaves the option as the process has it (the
   // module's default is 2). At most kMaxReadBufferKb.
@@ -75,15 +75,15 @@ struct ReadResult {
   uint32_t error = 0;   // AbortRead's code (OW_ERR_END_OF_DATA) when ended early
 };
 
-class Document {
+class Session {
  public:
   // Creates the instance and its reader over `io`, which must outlive the
-  // Document. Throws std::runtime_error when the module refuses either, and
+  // Session. Throws std::runtime_error when the module refuses either, and
   // std::invalid_argument for an out-of-range read_buffer_kb.
-  Document(const Module& module, HostIo* io, const DocumentOptions& options = {});
-  ~Document();  // VwLocalDown, VwFreeProc
-  Document(const Document&) = delete;
-  Document& operator=(const Document&) = delete;
+  Session(const Module& module, HostIo* io, const SessionOptions& options = {});
+  ~Session();  // VwLocalDown, VwFreeProc
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   // The sink that receives the module's output; null discards it.
   void SetSink(EventSink* sink);
@@ -116,4 +116,4 @@ class Document {
 
 }  // namespace owhost
 
-#endif  // OWHOST_DOCUMENT_H
+#endif  // OWHOST_SESSION_H

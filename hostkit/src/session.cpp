@@ -1,6 +1,6 @@
 // One filter instance: creation, routines, one VwStreamRead at a time,
 // checkpoints.
-#include "owhost/document.h"
+#include "owhost/session.h"
 
 #include <bit>
 #include <cstring>
@@ -53,7 +53,7 @@ bool operator==(const Checkpoint& a, const Checkpoint& b) {
   return a.Bytes() == b.Bytes();
 }
 
-Document::Document(const Module& module, HostIo* io, const DocumentOptions& options)
+Session::Session(const Module& module, HostIo* io, const SessionOptions& options)
     : module_(module), context_(std::make_unique<DecodeContext>()) {
   if (options.read_buffer_kb > kMaxReadBufferKb) {
     throw std::invalid_argument(
@@ -80,32 +80,32 @@ Document::Document(const Module& module, HostIo* io, const DocumentOptions& opti
   SetStopPolicy(options.stop);
 }
 
-Document::~Document() {
+Session::~Session() {
   HostIo* io = nullptr;
   module_.entry().local_down(stream_, &io);
   module_.entry().free_proc(proc_);
 }
 
-void Document::SetSink(EventSink* sink) {
+void Session::SetSink(EventSink* sink) {
   EventSink* target = sink ? sink : &DiscardingSink();
   module_.entry().set_user(reinterpret_cast<uintptr_t>(target),
                            reinterpret_cast<uintptr_t>(context_.get()), proc_);
   InstallCharRoutine(module_.entry().set_so_rtn, proc_, *target);
 }
 
-void Document::SetStopPolicy(StopPolicy policy) {
+void Session::SetStopPolicy(StopPolicy policy) {
   context_->stop_every = policy.every_breaks;
   context_->breaks_since_stop = 0;
 }
 
-uint16_t Document::Open(void* file_info) {
+uint16_t Session::Open(void* file_info) {
   context_->ever_complete = false;
   return module_.entry().stream_open(stream_, 0, 0, file_info, proc_);
 }
 
-void Document::DeclareSection() { module_.entry().stream_section(stream_, proc_); }
+void Session::DeclareSection() { module_.entry().stream_section(stream_, proc_); }
 
-ReadResult Document::Read() {
+ReadResult Session::Read() {
   DecodeContext& context = *context_;
   context.stop_asked = false;
   context.end_seen = false;
@@ -134,26 +134,26 @@ ReadResult Document::Read() {
   return result;
 }
 
-Checkpoint Document::Save() const {
+Checkpoint Session::Save() const {
   Checkpoint checkpoint;
   module_.entry().get_data(&checkpoint.state, proc_);
   checkpoint.state.ResumeOffset = Tell();
   return checkpoint;
 }
 
-uint16_t Document::Restore(const Checkpoint& checkpoint) {
+uint16_t Session::Restore(const Checkpoint& checkpoint) {
   context_->ever_complete = false;
   context_->breaks_since_stop = 0;
   module_.entry().set_data(&checkpoint.state, proc_);
   return module_.entry().stream_seek(stream_, proc_);
 }
 
-uint32_t Document::Tell() const {
+uint32_t Session::Tell() const {
   uint32_t offset = 0;
   module_.entry().stream_tell(stream_, &offset);
   return offset;
 }
 
-bool Document::complete() const { return context_->ever_complete; }
+bool Session::complete() const { return context_->ever_complete; }
 
 }  // namespace owhost

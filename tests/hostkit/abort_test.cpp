@@ -5,7 +5,7 @@
 #include <string>
 
 #include "owhost/convert.h"
-#include "owhost/document.h"
+#include "owhost/session.h"
 #include "owhost/io_objects.h"
 #include "support/recording_sink.h"
 #include "support/test_documents.h"
@@ -49,7 +49,7 @@ TEST(AbortRead, RepeatedAbortsOnFreshAndOnTheSameInstance) {
   }
 
   owhost::MemoryIo memory(cut.data(), cut.size());
-  owhost::Document document(module, memory.io());
+  owhost::Session document(module, memory.io());
   RecordingSink sink;
   document.SetSink(&sink);
   ASSERT_EQ(document.Open(), 0);

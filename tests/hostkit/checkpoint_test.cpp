@@ -21,7 +21,7 @@ using owhost::StopPolicy;
 
 ConvertOptions WithStop(StopPolicy stop) {
   ConvertOptions options;
-  options.document.stop = stop;
+  options.session.stop = stop;
   return options;
 }
 
@@ -101,7 +101,7 @@ TEST(Checkpoints, SinkAnswerStops) {
   };
   const std::string doc = hostkit_test::SampleDocument();
   owhost::MemoryIo memory(doc.data(), doc.size());
-  owhost::Document document(hostkit_test::TestModule(), memory.io());
+  owhost::Session document(hostkit_test::TestModule(), memory.io());
   StoppingSink sink;
   document.SetSink(&sink);
   ASSERT_EQ(document.Open(), 0);

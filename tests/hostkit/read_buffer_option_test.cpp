@@ -6,7 +6,7 @@
 #include <string>
 
 #include "owfilter/exports.h"
-#include "owhost/document.h"
+#include "owhost/session.h"
 #include "owhost/io_objects.h"
 #include "support/io_trace.h"
 #include "support/test_documents.h"
@@ -18,7 +18,7 @@ uint32_t FirstReadSize(uint32_t kb) {
   const std::string doc = hostkit_test::SampleDocument();
   owhost::MemoryIo memory(doc.data(), doc.size());
   const std::string text = hostkit_test::CaptureTrace(memory.io(), "io", [&](HostIo* io) {
-    owhost::Document document(hostkit_test::TestModule(), io,
+    owhost::Session document(hostkit_test::TestModule(), io,
                               {.read_buffer_kb = kb, .stop = {}});
     document.Open();
   });
@@ -56,7 +56,7 @@ TEST(ReadBufferOption, OversizedValueIsRefused) {
   const std::string doc = hostkit_test::SampleDocument();
   owhost::MemoryIo memory(doc.data(), doc.size());
   EXPECT_THROW(
-      owhost::Document(hostkit_test::TestModule(), memory.io(),
+      owhost::Session(hostkit_test::TestModule(), memory.io(),
                        {.read_buffer_kb = owhost::kMaxReadBufferKb + 1, .stop = {}}),
       std::invalid_argument);
 }
