@@ -5,10 +5,11 @@
 //   ow_detection_survey random [COUNT]   random files, 1 KiB to 1 MiB
 //   ow_detection_survey tree DIR...      regular files of 1 KiB to 10 MiB
 //   ow_detection_survey documents        every kind, many sizes and seeds, cut too
+//   ow_detection_survey files DOC...     documents made elsewhere, whole and cut
 //
 // Prints every other file taken for a document and every document refused,
 // then one summary per set with the refusals by reason. Exits 1 when a
-// generated document is refused.
+// document is refused.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,8 +19,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,8 +154,8 @@ int SurveyTrees(const std::vector<std::string>& roots) {
   return 0;
 }
 
-// Where generated documents are cut: every offset through the header and
-// footer blocks and into the body, then ever wider steps.
+// Where documents are cut: every offset through the header and footer
+// blocks and into the body, then ever wider steps.
 std::vector<std::size_t> CutPoints(std::size_t size) {
   std::vector<std::size_t> cuts;
   for (std::size_t at = 1; at < size && at <= 2048; ++at) cuts.push_back(at);
@@ -160,9 +163,46 @@ std::vector<std::size_t> CutPoints(std::size_t size) {
   return cuts;
 }
 
-int SurveyDocuments() {
-  Tally whole("generated documents");
-  Tally cut("generated documents, cut");
+// Documents judged whole and, if asked, cut at every CutPoints offset;
+// prints each refusal.
+class DocumentSurvey {
+ public:
+  explicit DocumentSurvey(const std::string& name) : whole_(name), cut_(name + ", cut") {}
+
+  void Judge(const std::string& name, std::string_view doc, bool with_cuts) {
+    const std::span<const uint8_t> bytes = AsBytes(doc);
+    const std::span<const uint8_t> prefix =
+        bytes.first(std::min(bytes.size(), owformat::kDetectionPrefix));
+    if (const owformat::Detection& result = whole_.Judge(prefix, bytes.size());
+        !result.is_document) {
+      std::printf("refused: %s: %s\n", name.c_str(), result.reason.c_str());
+    }
+    if (!with_cuts) return;
+    for (const std::size_t at : CutPoints(doc.size())) {
+      const owformat::Detection& result =
+          cut_.Judge(bytes.first(std::min(at, owformat::kDetectionPrefix)), at);
+      if (!result.is_document) {
+        std::printf("refused: %s cut at %zu: %s\n", name.c_str(), at,
+                    result.reason.c_str());
+      }
+    }
+  }
+
+  // 0 when every document passed, whole and cut.
+  int Print() const {
+    whole_.Print();
+    cut_.Print();
+    return whole_.documents() == whole_.files() && cut_.documents() == cut_.files() ? 0
+                                                                                    : 1;
+  }
+
+ private:
+  Tally whole_;
+  Tally cut_;
+};
+
+int SurveyGeneratedDocuments() {
+  DocumentSurvey survey("generated documents");
   const std::size_t sizes[] = {
       owwrite::kMinGeneratedSize, 1600, 2000, 2500, 4096, 10000, 65536, 100000, 1 << 20};
   for (const owbench::NamedKind& kind : owbench::DocumentKinds()) {
@@ -170,37 +210,37 @@ int SurveyDocuments() {
       for (uint64_t seed = 1; seed <= 10; ++seed) {
         const std::string doc =
             owwrite::GenerateDocument({.kind = kind.kind, .size = size, .seed = seed});
-        const std::span<const uint8_t> bytes = AsBytes(doc);
-        const std::span<const uint8_t> prefix =
-            bytes.first(std::min(bytes.size(), owformat::kDetectionPrefix));
-        if (!whole.Judge(prefix, bytes.size()).is_document) {
-          std::printf("refused: %s, %zu bytes, seed %llu\n", kind.name.data(), size,
-                      static_cast<unsigned long long>(seed));
-        }
-        if (seed > 2) continue;
-        for (const std::size_t at : CutPoints(doc.size())) {
-          const std::span<const uint8_t> kept =
-              bytes.first(std::min(at, owformat::kDetectionPrefix));
-          const owformat::Detection& result = cut.Judge(kept, at);
-          if (!result.is_document) {
-            std::printf("refused: %s, %zu bytes, seed %llu, cut at %zu: %s\n",
-                        kind.name.data(), size, static_cast<unsigned long long>(seed), at,
-                        result.reason.c_str());
-          }
-        }
+        survey.Judge(std::string(kind.name) + ", " + std::to_string(size) +
+                         " bytes, seed " + std::to_string(seed),
+                     doc, seed <= 2);
       }
     }
   }
-  whole.Print();
-  cut.Print();
-  return whole.documents() == whole.files() && cut.documents() == cut.files() ? 0 : 1;
+  return survey.Print();
+}
+
+// Documents made elsewhere (by another generator, say), whole and cut.
+int SurveyDocumentFiles(const std::vector<std::string>& paths) {
+  DocumentSurvey survey("documents named");
+  for (const std::string& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream doc;
+    doc << in.rdbuf();
+    if (!in) {
+      std::fprintf(stderr, "ow_detection_survey: cannot read %s\n", path.c_str());
+      return 2;
+    }
+    survey.Judge(path, doc.view(), true);
+  }
+  return survey.Print();
 }
 
 int Usage() {
   std::fprintf(stderr,
                "usage: ow_detection_survey random [COUNT]\n"
                "       ow_detection_survey tree DIR...\n"
-               "       ow_detection_survey documents\n");
+               "       ow_detection_survey documents\n"
+               "       ow_detection_survey files DOCUMENT...\n");
   return 2;
 }
 
@@ -213,6 +253,7 @@ int main(int argc, char** argv) {
     return SurveyRandom(argc == 3 ? std::stoull(argv[2]) : 10000);
   }
   if (mode == "tree" && argc >= 3) return SurveyTrees({argv + 2, argv + argc});
-  if (mode == "documents" && argc == 2) return SurveyDocuments();
+  if (mode == "documents" && argc == 2) return SurveyGeneratedDocuments();
+  if (mode == "files" && argc >= 3) return SurveyDocumentFiles({argv + 2, argv + argc});
   return Usage();
 }
