@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,8 +32,9 @@ using owtest::ToolRun;
 
 constexpr char kMarkup[] = ".header\nHead\n.body\nHello\n";
 
-// Inputs that keep a tool busy for a while (a 16 MB document, 1 MB of
-// markup), so that it can be caught reading and writing.
+// Inputs that keep a tool busy for a while, so that it can be caught
+// reading and writing: a 16 MB document; 1 MB of markup whose document
+// grows to 16 MB.
 std::string LargeDocument() {
   owwrite::GeneratorOptions options;
   options.size = std::size_t{16} << 20;
@@ -45,7 +47,7 @@ std::string LargeMarkup() {
     markup +=
         "Line " + std::to_string(line) + " of a long letter, with {b}bold{b} words.\n";
   }
-  return markup;
+  return markup + ".at 16777000 00\n";
 }
 
 // A tool with the input it writes an output from.
@@ -252,7 +254,6 @@ TEST_P(OutputFiles, ASignalLeavesTheOlderOutputAndNoTemporaryFile) {
   const std::string out_dir = (dir_ / "out").string();
   fs::create_directories(out_dir);
   const std::string output = out_dir + "/kept.txt";
-  Spit(output, "older output\n");
 
   const auto reading = [&](const std::string& open) { return open == input; };
   const auto writing = [&](const std::string& open) {
@@ -271,15 +272,26 @@ TEST_P(OutputFiles, ASignalLeavesTheOlderOutputAndNoTemporaryFile) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     for (const auto& m : moments) {
       SCOPED_TRACE(std::string(strsignal(signal_number)) + " while " + m.moment);
-      Child tool(dir_, {GetParam().path, "-o", output, input});
-      ASSERT_TRUE(tool.StopWhenOpen(m.when)) << "the tool ended before that moment";
+      // On a busy machine the test may look too late and see the tool
+      // complete, replacing the output as it should: then it runs again.
+      std::unique_ptr<Child> tool;
+      for (int attempt = 0; attempt < 10 && tool == nullptr; ++attempt) {
+        Spit(output, "older output\n");
+        tool = std::make_unique<Child>(
+            dir_, std::vector<std::string>{GetParam().path, "-o", output, input});
+        if (!tool->StopWhenOpen(m.when)) {
+          EXPECT_EQ(tool->Wait(), 0);
+          tool.reset();
+        }
+      }
+      ASSERT_NE(tool, nullptr) << "the tool ended before that moment, ten times";
       // The second signal comes once the tool runs again, as the first is
       // being handled (two sent to a stopped process would merge into one).
       for (int k = 0; k < m.times; ++k) {
-        tool.Signal(signal_number);
-        tool.Continue();
+        tool->Signal(signal_number);
+        tool->Continue();
       }
-      const int status = tool.Wait();
+      const int status = tool->Wait();
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
           << "status " << status;
       EXPECT_EQ(Listing(out_dir), std::vector<std::string>{"kept.txt"});
