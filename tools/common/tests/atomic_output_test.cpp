@@ -91,7 +91,8 @@ TEST_F(AtomicOutputTest, NamesAMissingDirectoryOrCreatesIt) {
   const fs::path target = dir_ / "sub" / "out.txt";
   std::string error;
   EXPECT_EQ(owtool::AtomicOutput::Create(target.string(), error), nullptr);
-  EXPECT_EQ(error, "cannot create " + target.string() + ": No such file or directory");
+  EXPECT_EQ(error, "cannot create " + target.string() + ": directory " +
+                       target.parent_path().string() + " does not exist");
 
   auto file = owtool::AtomicOutput::Create(target.string(), error,
                                            owtool::AtomicOutput::Parents::kCreate);

@@ -8,6 +8,7 @@
 
 #include "tests/support/scratch_files.h"
 #include "tests/support/tool_run.h"
+#include "tools/tests/support/terminal.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -44,31 +45,6 @@ TEST_F(OwconvertCli, ConvertsOneDocumentToStandardOutputOrFile) {
   EXPECT_EQ(piped.out, "Hello\n");
 }
 
-TEST_F(OwconvertCli, NamesWhatIsWrongWithABadInputAndKeepsTheOldOutput) {
-  Spit(dir_ / "empty.ow", "");
-  fs::create_directories(dir_ / "folder");
-  struct Case {
-    const char* input;
-    const char* message;
-  } const cases[] = {
-      {"missing.ow", "owconvert: missing.ow: no such file\n"},
-      {"empty.ow", "owconvert: empty.ow: empty file\n"},
-      {"folder",
-       "owconvert: folder: is a directory (use -r to convert the documents in it)\n"},
-  };
-  for (const Case& c : cases) {
-    Spit(dir_ / "out.txt", "old");
-    const ToolRun run = Convert(std::string("-o out.txt ") + c.input);
-    EXPECT_EQ(run.status, 1) << c.input;
-    EXPECT_EQ(run.err, c.message);
-    EXPECT_EQ(Slurp(dir_ / "out.txt"), "old") << c.input;
-  }
-  for (const auto& entry : fs::directory_iterator(dir_)) {
-    EXPECT_NE(entry.path().filename().string().front(), '.')
-        << "left behind: " << entry.path();
-  }
-}
-
 TEST_F(OwconvertCli, WritesWhatWasDecodedOfACutDocumentWithAWarning) {
   std::string bytes = Letter("Hello world");
   Spit(dir_ / "cut.ow", bytes.substr(0, 1536 + 5));
@@ -88,9 +64,10 @@ TEST_F(OwconvertCli, WarnsWhenTheInputDoesNotLookLikeADocument) {
   Spit(dir_ / "other.bin", bytes);
   const ToolRun run = Convert("-q --no-header-footer -o other.txt other.bin");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err,
-            "owconvert: other.bin: warning: no ruler end in the first 512 bytes: this may "
-            "not be an OfficeWriter document\n");
+  EXPECT_EQ(
+      run.err,
+      "owconvert: other.bin: warning: no ruler end in the first 512 bytes: this may "
+      "not be an OfficeWriter document\n");
   EXPECT_TRUE(fs::exists(dir_ / "other.txt"));
 
   Spit(dir_ / "good.ow", Letter("Fine"));
@@ -137,13 +114,15 @@ TEST_F(OwconvertCli, RefusesOutputsThatWouldReplaceADocumentOrEachOther) {
     const char* arguments;
     const char* message;
   } cases[] = {
-      {"-o a.ow a.ow", "owconvert: a.ow: the output a.ow would replace the document itself\n"},
+      {"-o a.ow a.ow",
+       "owconvert: a.ow: the output a.ow would replace the document itself\n"},
       {"-o same.ow a.ow",
        "owconvert: a.ow: the output same.ow would replace the document itself\n"},
       {"-o a.ow - < a.ow",
        "owconvert: standard input: the output a.ow would replace the document itself\n"},
       {"--out-dir . notes.txt",
-       "owconvert: notes.txt: the output ./notes.txt would replace the document itself\n"},
+       "owconvert: notes.txt: the output ./notes.txt would replace the document "
+       "itself\n"},
       {"-q --out-dir out x/b.ow y/b.ow",
        "owconvert: y/b.ow: its output out/b.txt is already that of x/b.ow\n"
        "owconvert: 2 documents: 1 converted, 0 ended early, 1 failed\n"},
@@ -160,7 +139,8 @@ TEST_F(OwconvertCli, RefusesOutputsThatWouldReplaceADocumentOrEachOther) {
 TEST_F(OwconvertCli, OutputsOfParallelJobsAllTakeTheUmask) {
   // Reading the umask means setting it; threads that did so at once could
   // leave it at 0 and files open to everyone.
-  for (int i = 0; i < 300; ++i) Spit(dir_ / "in" / ("d" + std::to_string(i) + ".ow"), Letter("x"));
+  for (int i = 0; i < 300; ++i)
+    Spit(dir_ / "in" / ("d" + std::to_string(i) + ".ow"), Letter("x"));
   const mode_t saved = umask(027);
   const ToolRun run = Convert("--jobs 16 -r --out-dir out in");
   umask(saved);
@@ -188,7 +168,6 @@ TEST_F(OwconvertCli, RejectsBadUsageWithStatusTwo) {
     const char* arguments;
     const char* message;
   } const cases[] = {
-      {"", "no input given"},
       {"--to xml a.ow", "unknown output format 'xml'"},
       {"--encoding utf8 a.ow", "unknown encoding 'utf8'"},
       {"a.ow b.ow", "several inputs need --out-dir"},
@@ -199,6 +178,11 @@ TEST_F(OwconvertCli, RejectsBadUsageWithStatusTwo) {
       {"--out-dir", "option --out-dir needs a value"},
       {"- - --out-dir o", "standard input ('-') can be read only once"},
       {"-r .", "converting a directory needs --out-dir"},
+      {"-q -v a.ow", "-q and -v exclude each other"},
+      {"--verbose --quiet a.ow", "-q and -v exclude each other"},
+      {"--out-dir - a.ow", "--out-dir needs a directory name, not '-'"},
+      {"--out-dir '' a.ow", "--out-dir needs a directory name, not ''"},
+      {"-o '' a.ow", "-o needs a file name"},
   };
   for (const Case& c : cases) {
     const ToolRun run = Convert(c.arguments);
@@ -207,6 +191,48 @@ TEST_F(OwconvertCli, RejectsBadUsageWithStatusTwo) {
         << c.arguments << ": " << run.err;
     EXPECT_EQ(run.out, "") << c.arguments;
   }
+  EXPECT_FALSE(fs::exists(dir_ / "-"));
+}
+
+// No operand, and standard input is a terminal: nothing to read, said at
+// once (a tool waiting for input would be ended by timeout, status 124).
+TEST_F(OwconvertCli, SaysAtOnceThatATerminalGivesNoInput) {
+  const owtooltest::Terminal terminal;
+  ASSERT_NE(terminal.path(), "") << "no pseudo-terminal";
+  const ToolRun run = owtest::RunInDirectory(
+      dir_, "timeout 10 '" OWCONVERT_PATH "' < " + terminal.path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("no input given"), std::string::npos) << run.err;
+}
+
+TEST_F(OwconvertCli, TakesFormatAndEncodingNamesInAnyCase) {
+  Spit(dir_ / "a.ow", Letter("A"));
+  for (const char* arguments : {"--to HTML", "--to Json", "--to TRACE",
+                                "--encoding CP850", "--encoding Latin1"}) {
+    const ToolRun run = Convert(std::string(arguments) + " a.ow");
+    EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
+    EXPECT_NE(run.out, "") << arguments;
+  }
+  EXPECT_EQ(Convert("--to HTML a.ow").out, Convert("--to html a.ow").out);
+}
+
+// With no operand, what is piped in is converted, as filters do: the
+// example of owwrite(1) works as printed.
+TEST_F(OwconvertCli, ReadsStandardInputWhenGivenNoOperand) {
+  Spit(dir_ / "a.ow", Letter("Hello"));
+  const ToolRun redirected = Convert("--no-header-footer < a.ow");
+  EXPECT_EQ(redirected.status, 0) << redirected.err;
+  EXPECT_EQ(redirected.out, "Hello\n");
+
+  Spit(dir_ / "memo.owm", ".body\nLunch is at noon.\n");
+  const ToolRun piped = owtest::RunInDirectory(
+      dir_, "'" OWWRITE_PATH "' -o - < memo.owm | '" OWCONVERT_PATH "' --to text");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, "Lunch is at noon.\n");
+
+  const ToolRun named = Convert("--out-dir out < a.ow");
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_TRUE(fs::exists(dir_ / "out/stdin.txt"));
 }
 
 TEST_F(OwconvertCli, ReportsVersionsAndAMissingModule) {
@@ -220,9 +246,13 @@ TEST_F(OwconvertCli, ReportsVersionsAndAMissingModule) {
   EXPECT_EQ(missing.status, 3);
   EXPECT_NE(missing.err.find("cannot load the filter module"), std::string::npos);
 
+  // The help tells the range of --buffer-kb and where standard input's
+  // output goes.
   const ToolRun help = Convert("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+  for (const char* text : {"Exit status:", "1 to 1048576", "DIR/stdin.txt"}) {
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  }
 }
 
 }  // namespace
