@@ -8,7 +8,7 @@
 
 #include "tests/support/scratch_files.h"
 #include "tests/support/tool_run.h"
-#include "tools/tests/support/terminal.h"
+#include "tests/support/terminal.h"
 
 namespace {
 namespace fs = std::filesystem;
