@@ -7,6 +7,7 @@
 //
 // module.h      loading, entry points, build date and time
 // io_objects.h  FileIo, MemoryIo, TraceIo, FaultIo
+// routine_sink.h each routine's sink method and C callback; RoutineSink
 // session.h     Session (one instance decoding one document), stop policy, checkpoints
 // convert.h     whole-document conversion and rendering from a checkpoint
 // owhost.h      the same in C
@@ -19,5 +20,6 @@
 #include "owhost/io_objects.h"
 #include "owhost/module.h"
 #include "owhost/plausibility.h"
+#include "owhost/routine_sink.h"
 
 #endif  // OWHOST_HOST_KIT_H
