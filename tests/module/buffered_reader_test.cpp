@@ -188,7 +188,7 @@ TEST(ReaderFill, FailedSeekEndsTheDataWithoutStickyState) {
     return refuse && call == IoCall::kSeek64 ? 6 : 0;
   };
   s.recorder.after_call = [&](const std::string &line) {
-    if (line == "EmitChar 97") s.io.set_position(0);  // the host moved its object
+    if (line == "EmitChar 97 'a'") s.io.set_position(0);  // the host moved its object
   };
   ASSERT_EQ(s.Open(), 0);
   s.io.ClearLog();
@@ -196,7 +196,7 @@ TEST(ReaderFill, FailedSeekEndsTheDataWithoutStickyState) {
 
   ASSERT_EQ(s.Read(), ReadOutcome::kAborted);
   EXPECT_EQ(ToString(s.io.log()), refused);
-  EXPECT_EQ(Count(s.recorder.calls, "EmitChar 97"), 512u);
+  EXPECT_EQ(Count(s.recorder.calls, "EmitChar 97 'a'"), 512u);
   EXPECT_EQ(s.recorder.calls.back(), "AbortRead 9");
   EXPECT_EQ(s.Tell(), 2048u);
 
@@ -215,7 +215,7 @@ TEST(ReaderFill, FailedSeekEndsTheDataWithoutStickyState) {
   ASSERT_EQ(s.Read(), ReadOutcome::kReturned);
   EXPECT_EQ(ToString(s.io.log()),
             Log({"GetInfo -> 0", "Tell64 -> 0", "Seek64 2048 -> 0", "Read 2048 -> 0"}));
-  EXPECT_EQ(Count(s.recorder.calls, "EmitChar 97"), 88u);
+  EXPECT_EQ(Count(s.recorder.calls, "EmitChar 97 'a'"), 88u);
   EXPECT_EQ(s.recorder.calls.back(), "EmitBreak 2 0");
 }
 
@@ -279,7 +279,7 @@ TEST(ReaderFill, StepBackOverAFreshFillCostsNoHostCall) {
   ASSERT_EQ(s.Read(), ReadOutcome::kReturned);
   EXPECT_EQ(ToString(s.io.log()), kFillAtEnd);
   const Trace tail(s.recorder.calls.end() - 3, s.recorder.calls.end());
-  EXPECT_EQ(tail, (Trace{"EmitChar 98", "EmitChar 65", "EmitBreak 2 0"}));
+  EXPECT_EQ(tail, (Trace{"EmitChar 98 'b'", "EmitChar 65 'A'", "EmitBreak 2 0"}));
 }
 
 // VwStreamSeek moves to RulerOffset and then to ResumeOffset: inside the
@@ -306,7 +306,7 @@ TEST(ReaderReposition, SeekEntryMovesInsideAndOutsideTheBuffer) {
   EXPECT_EQ(s.Tell(), 1536u);
   s.recorder.calls.clear();
   ASSERT_EQ(s.Read(), ReadOutcome::kReturned);
-  EXPECT_EQ(Count(s.recorder.calls, "EmitChar 121"), 600u);
+  EXPECT_EQ(Count(s.recorder.calls, "EmitChar 121 'y'"), 600u);
 }
 
 // A Read that claims more bytes than it was asked for is held to the size:
