@@ -54,7 +54,8 @@ TEST(Truncation, EverySampleAtEveryOffset) {
         ASSERT_GE(cut.end_offset, t);
         ASSERT_TRUE(cut.end_offset == t || cut.end_offset % 512 == 0) << cut.end_offset;
       }
-      ASSERT_TRUE(log.events.back() == (Event{OW_ABORT_READ, OW_ERR_END_OF_DATA}));
+      ASSERT_TRUE(log.events.back() ==
+                  owevents::MakeEvent(OW_ABORT_READ, {OW_ERR_END_OF_DATA}));
       const auto diverged =
           std::mismatch(log.events.begin(), log.events.end(), whole.events.begin(),
                         whole.events.end()).first;
