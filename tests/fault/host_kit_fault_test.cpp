@@ -1,4 +1,4 @@
-// The host kit's fault-injecting I/O object over every sample: the k-th call
+// The host kit's instrumented I/O object over every sample: the k-th call
 // of each kind fails, for every k until a run injects nothing, once
 // transient and once persistent, in a conversion that stops at every third
 // break and keeps checkpoints. The kit reports a complete document or one
@@ -14,7 +14,7 @@
 namespace owfault {
 namespace {
 
-using owhost::FaultIo;
+using owhost::InstrumentedIo;
 using owhost::IoCall;
 
 TEST(HostKitFaults, EveryCallOfEachKindFailsInTurn) {
@@ -29,11 +29,11 @@ TEST(HostKitFaults, EveryCallOfEachKindFailsInTurn) {
     ASSERT_EQ(clean.status, owhost::ReadStatus::kComplete) << sample.name;
     for (int kind = 0; kind < owhost::kIoCallKinds; ++kind) {
       const auto call = static_cast<IoCall>(kind);
-      for (const auto persistence : {FaultIo::Persistence::kTransient,
-                                     FaultIo::Persistence::kPersistent}) {
+      for (const auto persistence : {InstrumentedIo::Persistence::kTransient,
+                                     InstrumentedIo::Persistence::kPersistent}) {
         for (uint64_t k = 1;; ++k) {
           owhost::MemoryIo memory(sample.bytes.data(), sample.bytes.size());
-          FaultIo faults(memory.io());
+          InstrumentedIo faults(memory.io());
           faults.FailAt(call, k, persistence);
           EventLog log;
           const owhost::ConvertReport report = owhost::Convert(module, faults.io(), log, options);
@@ -41,7 +41,7 @@ TEST(HostKitFaults, EveryCallOfEachKindFailsInTurn) {
           ++points;
           SCOPED_TRACE(sample.name + ": call " + std::to_string(k) + " of " +
                        owhost::IoCallName(call) +
-                       (persistence == FaultIo::Persistence::kTransient ? " fails"
+                       (persistence == InstrumentedIo::Persistence::kTransient ? " fails"
                                                                         : " and later fail"));
           if (report.status == owhost::ReadStatus::kEndedEarly) {
             ASSERT_EQ(report.error, OW_ERR_END_OF_DATA);

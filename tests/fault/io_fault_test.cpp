@@ -26,7 +26,7 @@ using owtest::ReadOutcome;
 using owtest::Session;
 using owtest::Trace;
 
-enum class Form { kTransient, kPersistent };
+using Form = owtest::Persistence;
 enum class AbortMode { kLongjmp, kReturns };
 
 struct Fault {
@@ -74,15 +74,11 @@ Outcome Decode(const Sample &sample, const HostSetup &host, const Fault &fault) 
   Session s(sample.bytes);
   owtest::SetReadBufferOption(std::nullopt);
   if (!host.wide) s.io.get_info_answer = 1;
-  size_t counted = 0;
-  s.io.fail = [&](size_t, IoCall call) -> int32_t {
-    if (fault.kind && call != *fault.kind) return 0;
-    ++counted;
-    const bool fail = fault.k != 0 && (counted == fault.k ||
-                                       (fault.form == Form::kPersistent && counted > fault.k));
-    out.injected += fail ? 1 : 0;
-    return fail ? -1 : 0;
-  };
+  if (fault.kind) {
+    s.io.FailAt(*fault.kind, fault.k, fault.form);
+  } else {
+    s.io.FailAnyAt(fault.k, fault.form);
+  }
   uint32_t breaks = 0;
   s.recorder.break_answer = [&breaks](uint32_t) -> uint16_t {
     return ++breaks % 5 == 0 ? OW_BREAK_STOP : OW_BREAK_GO_ON;
@@ -100,6 +96,7 @@ Outcome Decode(const Sample &sample, const HostSetup &host, const Fault &fault) 
     Module().StreamSeek(s.stream, s.proc);
   }
   out.calls = std::move(s.recorder.calls);
+  out.injected = s.io.injected();
   return out;
 }
 

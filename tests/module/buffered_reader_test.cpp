@@ -60,7 +60,7 @@ TEST_P(OpenCalls, MakeExactlyTheseHostCalls) {
 const auto kAt100 = [](ScriptedIo &io) { io.set_position(100); };
 auto Failing(IoCall failing, int32_t code) {
   return [=](ScriptedIo &io) {
-    io.fail = [=](size_t, IoCall call) { return call == failing ? code : 0; };
+    io.FailAt(failing, 1, Persistence::kPersistent, code);
   };
 }
 
@@ -183,10 +183,7 @@ TEST(ReaderHostArguments, FailedReadIsEmptyWhateverCountItStored) {
 // once the seek succeeds decoding goes on.
 TEST(ReaderFill, FailedSeekEndsTheDataWithoutStickyState) {
   Session s(Document(std::string(600, 'a') + "\xDE"));
-  bool refuse = true;
-  s.io.fail = [&](size_t, IoCall call) {
-    return refuse && call == IoCall::kSeek64 ? 6 : 0;
-  };
+  s.io.FailAt(IoCall::kSeek64, 1, Persistence::kPersistent, 6);
   s.recorder.after_call = [&](const std::string &line) {
     if (line == "EmitChar 97 'a'") s.io.set_position(0);  // the host moved its object
   };
@@ -209,7 +206,7 @@ TEST(ReaderFill, FailedSeekEndsTheDataWithoutStickyState) {
     EXPECT_EQ(s.Tell(), 2048u);
   }
 
-  refuse = false;
+  s.io.FailAt(IoCall::kSeek64, 0);
   s.io.ClearLog();
   s.recorder.calls.clear();
   ASSERT_EQ(s.Read(), ReadOutcome::kReturned);

@@ -6,7 +6,7 @@
 //   auto report = owhost::ConvertFile(module, "letter.ow", sink);
 //
 // module.h      loading, entry points, build date and time
-// io_objects.h  FileIo, MemoryIo, TraceIo, FaultIo
+// io_objects.h  FileIo, MemoryIo, InstrumentedIo
 // routine_sink.h each routine's sink method and C callback; RoutineSink
 // session.h     Session (one instance decoding one document), stop policy, checkpoints
 // convert.h     whole-document conversion and rendering from a checkpoint
