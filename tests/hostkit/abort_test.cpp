@@ -5,8 +5,8 @@
 #include <string>
 
 #include "owhost/convert.h"
-#include "owhost/session.h"
 #include "owhost/io_objects.h"
+#include "owhost/session.h"
 #include "support/recording_sink.h"
 #include "support/test_documents.h"
 

@@ -15,11 +15,11 @@
 #define OWHOST_HOST_KIT_H
 
 #include "owhost/convert.h"
-#include "owhost/session.h"
 #include "owhost/event_sink.h"
 #include "owhost/io_objects.h"
 #include "owhost/module.h"
 #include "owhost/plausibility.h"
 #include "owhost/routine_sink.h"
+#include "owhost/session.h"
 
 #endif  // OWHOST_HOST_KIT_H
