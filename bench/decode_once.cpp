@@ -57,7 +57,7 @@ namespace {
 void ReportHostCalls(const owhost::EntryPoints& entry, const std::string& doc,
                      uint32_t buffer_size) {
   owhost::MemoryIo memory(doc.data(), doc.size());
-  owhost::FaultIo counting(memory.io());  // never armed: it only counts
+  owhost::InstrumentedIo counting(memory.io());  // never armed: it only counts
   heap_allocations = 0;
   owbench::ModuleDecode(entry, counting.io());
   const auto read = static_cast<uint64_t>(memory.position());

@@ -1,4 +1,6 @@
 // HostIo over a POSIX file descriptor.
+#include "owhostio/file_io.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -6,9 +8,8 @@
 #include <system_error>
 
 #include "io_object_support.h"
-#include "owhost/io_objects.h"
 
-namespace owhost {
+namespace owhostio {
 
 struct FileIoCalls {
   static FileIo& Self(HostIo* io) { return *SelfFromIo<FileIo>(io); }
@@ -83,13 +84,26 @@ struct FileIoCalls {
   static int32_t GetInfo(HostIo*, uint32_t query, void*) noexcept {
     return query == OW_HOSTIO_QUERY_64BIT ? 0 : -1;
   }
-
-  static constexpr HostIo kTable = {nullptr, Read,    nullptr, Seek,  Tell,
-                                    GetInfo, nullptr, Seek64,  Tell64};
 };
 
+namespace {
+
+constexpr HostIo kFileIoTable = {
+    .slot0 = nullptr,
+    .Read = FileIoCalls::Read,
+    .slot2 = nullptr,
+    .Seek = FileIoCalls::Seek,
+    .Tell = FileIoCalls::Tell,
+    .GetInfo = FileIoCalls::GetInfo,
+    .slot6 = nullptr,
+    .Seek64 = FileIoCalls::Seek64,
+    .Tell64 = FileIoCalls::Tell64,
+};
+
+}  // namespace
+
 FileIo::FileIo(const std::string& path)
-    : base_(FileIoCalls::kTable),
+    : base_(kFileIoTable),
       fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
       owns_(true),
       position_(0) {
@@ -99,13 +113,10 @@ FileIo::FileIo(const std::string& path)
 }
 
 FileIo::FileIo(int fd, bool owns)
-    : base_(FileIoCalls::kTable),
-      fd_(fd),
-      owns_(owns),
-      position_(::lseek(fd, 0, SEEK_CUR)) {}
+    : base_(kFileIoTable), fd_(fd), owns_(owns), position_(::lseek(fd, 0, SEEK_CUR)) {}
 
 FileIo::~FileIo() {
   if (owns_) ::close(fd_);
 }
 
-}  // namespace owhost
+}  // namespace owhostio

@@ -1,12 +1,12 @@
-// Shared pieces of the kit's I/O objects.
-#ifndef OWHOST_SRC_IO_OBJECT_SUPPORT_H
-#define OWHOST_SRC_IO_OBJECT_SUPPORT_H
+// Shared pieces of the I/O objects.
+#ifndef OWHOSTIO_SRC_IO_OBJECT_SUPPORT_H
+#define OWHOSTIO_SRC_IO_OBJECT_SUPPORT_H
 
 #include <type_traits>
 
 #include "owfilter/host_io.h"
 
-namespace owhost {
+namespace owhostio {
 
 // The HostIo table is the first member of a standard-layout object, so the
 // two addresses are the same and convert into each other.
@@ -24,6 +24,6 @@ inline HostIo WrapperTable(HostIo own, const HostIo* inner) {
   return own;
 }
 
-}  // namespace owhost
+}  // namespace owhostio
 
-#endif  // OWHOST_SRC_IO_OBJECT_SUPPORT_H
+#endif  // OWHOSTIO_SRC_IO_OBJECT_SUPPORT_H

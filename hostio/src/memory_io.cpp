@@ -1,11 +1,12 @@
 // HostIo over a caller's memory buffer.
+#include "owhostio/memory_io.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "io_object_support.h"
-#include "owhost/io_objects.h"
 
-namespace owhost {
+namespace owhostio {
 
 struct MemoryIoCalls {
   static MemoryIo* Self(HostIo* io) { return SelfFromIo<MemoryIo>(io); }
@@ -60,14 +61,25 @@ struct MemoryIoCalls {
   static int32_t GetInfo(HostIo*, uint32_t query, void*) noexcept {
     return query == OW_HOSTIO_QUERY_64BIT ? 0 : -1;
   }
-
-  static constexpr HostIo kTable = {nullptr, Read,    nullptr, Seek,  Tell,
-                                    GetInfo, nullptr, Seek64,  Tell64};
 };
 
-MemoryIo::MemoryIo(const void* data, size_t size)
-    : base_(MemoryIoCalls::kTable),
-      data_(static_cast<const uint8_t*>(data)),
-      size_(size) {}
+namespace {
 
-}  // namespace owhost
+constexpr HostIo kMemoryIoTable = {
+    .slot0 = nullptr,
+    .Read = MemoryIoCalls::Read,
+    .slot2 = nullptr,
+    .Seek = MemoryIoCalls::Seek,
+    .Tell = MemoryIoCalls::Tell,
+    .GetInfo = MemoryIoCalls::GetInfo,
+    .slot6 = nullptr,
+    .Seek64 = MemoryIoCalls::Seek64,
+    .Tell64 = MemoryIoCalls::Tell64,
+};
+
+}  // namespace
+
+MemoryIo::MemoryIo(const void* data, size_t size)
+    : base_(kMemoryIoTable), data_(static_cast<const uint8_t*>(data)), size_(size) {}
+
+}  // namespace owhostio
