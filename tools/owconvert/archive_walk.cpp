@@ -25,6 +25,7 @@ std::string Bytes(uint64_t count) {
     return std::to_string(count >> 30) + " GiB";
   if (count >= (uint64_t{1} << 20) && count % (uint64_t{1} << 20) == 0)
     return std::to_string(count >> 20) + " MiB";
+  if (count >= 1024 && count % 1024 == 0) return std::to_string(count >> 10) + " KiB";
   return std::to_string(count) + " bytes";
 }
 
@@ -173,6 +174,12 @@ void HandleMember(ArchiveRun& run, ArchiveReader& reader, const ArchiveEntry& en
         Refused(run, place, entry.size, InputStatus::kFailed,
                 "unpacks to more than " + Bytes(limits.member_size) +
                     ", the limit for one member (--max-member-size); not converted"));
+    return;
+  }
+  if (data.empty()) {
+    place.output.clear();
+    context.tree.Finish(child,
+                        Refused(run, place, 0, InputStatus::kFailed, "empty file"));
     return;
   }
   const std::span<const uint8_t> bytes(data);
