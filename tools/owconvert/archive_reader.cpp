@@ -12,6 +12,9 @@
 namespace owconvert {
 namespace {
 
+// Reads grow from the smallest block after a seek (where mostly a header
+// is wanted: readers passing over others' members) to the largest.
+constexpr std::size_t kFirstReadBlock = 4 * 1024;
 constexpr std::size_t kReadBlock = 128 * 1024;
 
 archive* NewReader() {
@@ -61,13 +64,15 @@ struct ArchiveReader::FileSource {
   int fd;
   int64_t size;
   int64_t offset = 0;
+  std::size_t next_read = kFirstReadBlock;
   std::vector<uint8_t> block = std::vector<uint8_t>(kReadBlock);
 
   static la_ssize_t Read(archive*, void* self, const void** buffer) {
     auto& source = *static_cast<FileSource*>(self);
+    const std::size_t want = source.next_read;
+    source.next_read = std::min(2 * want, kReadBlock);
     for (;;) {
-      const ssize_t count =
-          pread(source.fd, source.block.data(), source.block.size(), source.offset);
+      const ssize_t count = pread(source.fd, source.block.data(), want, source.offset);
       if (count < 0 && errno == EINTR) continue;
       if (count > 0) source.offset += count;
       *buffer = source.block.data();
@@ -88,6 +93,7 @@ struct ArchiveReader::FileSource {
                                               : source.size;
     if (base + offset < 0) return ARCHIVE_FATAL;
     source.offset = base + offset;
+    source.next_read = kFirstReadBlock;
     return source.offset;
   }
 };
@@ -178,30 +184,34 @@ ArchiveReader::Step ArchiveReader::Next(ArchiveEntry& entry, std::string& error)
   return Step::kEntry;
 }
 
-bool ArchiveReader::ReadData(std::vector<uint8_t>& data, uint64_t limit, bool& more,
-                             std::string& error) {
-  data.clear();
+bool ArchiveReader::ReadData(std::vector<uint8_t>& data, uint64_t size_hint,
+                             uint64_t limit, bool& more, std::string& error) {
   more = false;
+  // One byte past the expected size tells whether the member goes on.
+  std::size_t filled = 0;
+  data.resize(static_cast<std::size_t>(std::min(size_hint, limit) + 1));
   for (;;) {
-    const uint64_t room = limit - data.size();
-    // One byte past the limit tells whether the member goes on.
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<uint64_t>(room + 1, kReadBlock));
-    const std::size_t old = data.size();
-    data.resize(old + want);
-    const la_ssize_t count = archive_read_data(archive_, data.data() + old, want);
+    if (filled == data.size()) {
+      if (data.size() > limit) {
+        data.resize(static_cast<std::size_t>(limit));
+        more = true;
+        return true;
+      }
+      data.resize(
+          static_cast<std::size_t>(std::min<uint64_t>(2 * data.size(), limit + 1)));
+    }
+    const la_ssize_t count =
+        archive_read_data(archive_, data.data() + filled, data.size() - filled);
     if (count < 0) {
-      data.resize(old);
+      data.resize(filled);
       error = ErrorText(archive_);
       return false;
     }
-    data.resize(old + static_cast<std::size_t>(count));
-    if (count == 0) return true;
-    if (data.size() > limit) {
-      data.resize(static_cast<std::size_t>(limit));
-      more = true;
+    if (count == 0) {
+      data.resize(filled);
       return true;
     }
+    filled += static_cast<std::size_t>(count);
   }
 }
 

@@ -47,11 +47,12 @@ class ArchiveReader {
   // The next member's header; for kError, `error` says why.
   Step Next(ArchiveEntry& entry, std::string& error);
 
-  // Reads the current member's data into `data` (replacing what it held),
-  // at most `limit` bytes; `more` tells whether data lies beyond. False
-  // with `error` set when the data cannot be read.
-  bool ReadData(std::vector<uint8_t>& data, uint64_t limit, bool& more,
-                std::string& error);
+  // Reads the current member's data into `data` (replacing what it held;
+  // its capacity is reused), at most `limit` bytes, expecting `size_hint`;
+  // `more` tells whether data lies beyond the limit. False with `error` set
+  // when the data cannot be read.
+  bool ReadData(std::vector<uint8_t>& data, uint64_t size_hint, uint64_t limit,
+                bool& more, std::string& error);
 
   // "ZIP", "GNU tar format", ... and the compression, "gzip" or "none".
   std::string FormatName() const;

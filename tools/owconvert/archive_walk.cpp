@@ -96,8 +96,9 @@ std::vector<Report> Refused(ArchiveRun& run, const InputPlace& place, uint64_t s
 
 // Reads, judges and converts the member at the reader's current header.
 // Fills `child` (a nested archive makes it a node with children).
+// `data` is the reader's buffer, reused from member to member.
 void HandleMember(ArchiveRun& run, ArchiveReader& reader, const ArchiveEntry& entry,
-                  Node& child) {
+                  Node& child, std::vector<uint8_t>& data) {
   RunContext& context = run.context;
   const Settings& settings = context.settings;
   const ArchiveLimits& limits = settings.limits;
@@ -157,11 +158,10 @@ void HandleMember(ArchiveRun& run, ArchiveReader& reader, const ArchiveEntry& en
     }
   }
 
-  std::vector<uint8_t> data;
-  data.reserve(static_cast<std::size_t>(std::min(entry.size, limits.member_size)));
   bool more = false;
   std::string error;
-  if (!reader.ReadData(data, limits.member_size, more, error)) {
+  const uint64_t expected = entry.size_known ? entry.size : 64 * 1024;
+  if (!reader.ReadData(data, expected, limits.member_size, more, error)) {
     place.output.clear();
     context.tree.Finish(child, Refused(run, place, entry.size, InputStatus::kFailed,
                                        "cannot read it from the archive: " + error));
@@ -253,6 +253,7 @@ void ReadMembers(const std::shared_ptr<ArchiveRun>& run_pointer, bool first) {
     return;
   }
   Totals totals;
+  std::vector<uint8_t> buffer;
   for (std::size_t i = 0;; ++i) {
     ArchiveEntry entry;
     const ArchiveReader::Step step = reader->Next(entry, error);
@@ -288,7 +289,7 @@ void ReadMembers(const std::shared_ptr<ArchiveRun>& run_pointer, bool first) {
                           Refused(run, place, entry.size, InputStatus::kFailed, stop));
     }
     if (!stop.empty()) break;
-    if (child != nullptr) HandleMember(run, *reader, entry, *child);
+    if (child != nullptr) HandleMember(run, *reader, entry, *child, buffer);
   }
   LeaveRun(run, first);
 }

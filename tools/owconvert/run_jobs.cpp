@@ -338,6 +338,8 @@ Tally RunJobs(const owhost::Module& module, const std::vector<Job>& jobs,
   }
 
   std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> finished{0};
+  if (jobs.empty()) extra_tasks.Close();
   std::vector<std::jthread> pool;
   for (unsigned i = 0; i < workers; ++i) {
     pool.emplace_back([&] {
@@ -346,12 +348,17 @@ Tally RunJobs(const owhost::Module& module, const std::vector<Job>& jobs,
           (*task)();
           continue;
         }
-        const std::size_t k = next.fetch_add(1);
-        if (k >= jobs.size()) break;
-        ConvertOperand(context, jobs[k], tree.root(k));
+        if (const std::size_t k = next.fetch_add(1); k < jobs.size()) {
+          ConvertOperand(context, jobs[k], tree.root(k));
+          // Once every operand is done no task can come: an archive's
+          // readers still queued then are no longer needed.
+          if (finished.fetch_add(1) + 1 == jobs.size()) extra_tasks.Close();
+          continue;
+        }
+        auto task = extra_tasks.WaitPop();
+        if (!task) break;
+        (*task)();
       }
-      // Readers queued once every operand was taken.
-      while (auto task = extra_tasks.TryPop()) (*task)();
     });
   }
   const bool progress =
