@@ -164,7 +164,7 @@ std::string ReadManifest(const std::string& path, ManifestContents& contents) {
 }
 
 std::string ManifestWriter::Open(const std::string& path) {
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd_ < 0) {
     return "cannot open the manifest " + owtool::PrintableName(path) + ": " +
            owtool::Reason(errno);
