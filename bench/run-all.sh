@@ -60,3 +60,4 @@ echo
 "$here/converter.sh" "$build"
 echo
 "$here/batch.sh" "$build"
+"$here/archive.sh" "$build"
