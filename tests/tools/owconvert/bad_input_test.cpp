@@ -107,7 +107,9 @@ TEST_F(OwconvertBadInput, EachBadInputIsNamedAndTheOthersAreConverted) {
       {"program.ow", [](const fs::path& path) { fs::copy_file("/bin/ls", path); },
        "owconvert: program.ow: ", 0, true},
       {"prose.ow", [&](const fs::path& path) { Spit(path, prose); },
-       "owconvert: prose.ow: warning: no ruler end in the first 512 bytes", 1, true},
+       "owconvert: prose.ow: warning: not an OfficeWriter document (no ruler at the "
+       "start",
+       1, true},
       // The data ends where a block would begin: the offset is the end of
       // the file, not that of the block.
       {"short.ow",

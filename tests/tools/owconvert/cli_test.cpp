@@ -7,8 +7,8 @@
 #include <string>
 
 #include "tests/support/scratch_files.h"
-#include "tests/support/tool_run.h"
 #include "tests/support/terminal.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -66,8 +66,8 @@ TEST_F(OwconvertCli, WarnsWhenTheInputDoesNotLookLikeADocument) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(
       run.err,
-      "owconvert: other.bin: warning: no ruler end in the first 512 bytes: this may "
-      "not be an OfficeWriter document\n");
+      "owconvert: other.bin: warning: not an OfficeWriter document (no ruler end in the "
+      "first block); converted all the same\n");
   EXPECT_TRUE(fs::exists(dir_ / "other.txt"));
 
   Spit(dir_ / "good.ow", Letter("Fine"));
