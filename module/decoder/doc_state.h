@@ -29,8 +29,8 @@ struct DocState {
   SaveData save;
   uint8_t TabColumns[kMaxTabStops];  // columns of the ruler's stops, in order
   uint8_t reserved0;
-  int16_t TabCount;                  // valid entries of TabColumns, 0 to 251
-  uint16_t Column;                   // current column on the line
+  int16_t TabCount;  // valid entries of TabColumns, 0 to 251
+  uint16_t Column;   // current column on the line
   uint8_t reserved1[4];
 };
 

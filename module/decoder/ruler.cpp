@@ -2,7 +2,7 @@
 
 #include <emmintrin.h>
 
-#include "routines/routine_calls.h"
+#include "owfilter/host_routines.h"
 
 namespace owfilter {
 namespace {
@@ -13,12 +13,18 @@ constexpr int32_t kBlock = 16;
 
 uint16_t LineSpacingOfCode(uint16_t code) {
   switch (code) {
-    case '2': return 480;
-    case '3': return 720;
-    case 'H': return 120;
-    case 'Q': return 60;
-    case 'W': return 360;
-    default: return kDefaultLineSpacing;
+    case '2':
+      return 480;
+    case '3':
+      return 720;
+    case 'H':
+      return 120;
+    case 'Q':
+      return 60;
+    case 'W':
+      return 360;
+    default:
+      return kDefaultLineSpacing;
   }
 }
 
@@ -27,8 +33,8 @@ static_assert((kRulerStop | 1) == kRulerEnd);
 constexpr bool IsMarker(uint16_t byte) { return (byte | 1) == kRulerEnd; }
 
 // Bit i set where byte i of the 16 at p is a stop or the end.
-inline uint32_t MarkerMask(const uint8_t *p) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+inline uint32_t MarkerMask(const uint8_t* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i marks =
       _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(1)), _mm_set1_epi8(kRulerEnd));
   return static_cast<uint32_t>(_mm_movemask_epi8(marks));
@@ -37,7 +43,7 @@ inline uint32_t MarkerMask(const uint8_t *p) {
 // The stops found so far; a ruler is complete at its end byte or its last
 // allowed stop.
 struct StopCollector {
-  DocState &d;
+  DocState& d;
   int stops = 0;
 
   // Takes the stop or end byte at column; returns whether the ruler is done.
@@ -50,8 +56,7 @@ struct StopCollector {
 
 }  // namespace
 
-uint16_t ParseRuler(BufferedStream *s, RulerReport report, FilterProc *proc) {
-  DocState &d = proc->state;
+uint16_t ParseRuler(BufferedStream* s, DocState& d) {
   // No routine is called while the ruler is read: the reader stays in
   // registers until it is done.
   ReaderCursor cursor = TakeCursor(s);
@@ -94,7 +99,6 @@ uint16_t ParseRuler(BufferedStream *s, RulerReport report, FilterProc *proc) {
   }
   PutCursor(s, cursor);
   d.TabCount = static_cast<int16_t>(found.stops);
-  if (report == RulerReport::kLineSpacing) EmitLineSpacing(proc, d.save.LineSpacing);
   return 0;
 }
 

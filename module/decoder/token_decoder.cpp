@@ -1,13 +1,10 @@
-// The token decoder: turns the document's bytes into output-routine calls,
-// one token at a time, and returns at a requested stop or at the end of the
-// document. Each token's calls are made before the next byte is read.
+#include "decoder/token_decoder.h"
+
 #include <array>
 
-#include "abi/export.h"
-#include "routines/routine_calls.h"
-#include "reader/buffered_stream.h"
 #include "decoder/ruler.h"
-#include "owfilter/exports.h"
+#include "decoder/state_announcements.h"
+#include "routines/routine_calls.h"
 
 namespace owfilter {
 namespace {
@@ -63,7 +60,8 @@ enum class Flow { kGoOn, kReturn, kEndOfData };
 
 class Decoder {
  public:
-  Decoder(BufferedStream *s, FilterProc *p) : s_(s), p_(p), d_(p->state) {}
+  Decoder(BufferedStream* s, Document& document)
+      : s_(s), document_(document), d_(document.state), r_(document.routines) {}
 
   uint16_t Run() {
     // The column a stopped line end carried serves only the line after it.
@@ -81,7 +79,7 @@ class Decoder {
       PutCount(s_, cursor);
       if (IsCharacter(t)) [[likely]] {
         ++column_;
-        EmitChar(p_, t);
+        EmitChar(r_, t);
         continue;
       }
       if (IsToggle(t)) {
@@ -96,9 +94,13 @@ class Decoder {
       const Flow flow = Handle(t);
       cursor = TakeCursor(s_);
       switch (flow) {
-        case Flow::kGoOn: break;
-        case Flow::kReturn: d_.Column = column_; return 0;
-        case Flow::kEndOfData: return EndOfData();
+        case Flow::kGoOn:
+          break;
+        case Flow::kReturn:
+          d_.Column = column_;
+          return 0;
+        case Flow::kEndOfData:
+          return EndOfData();
       }
     }
   }
@@ -112,52 +114,62 @@ class Decoder {
   static bool IsToggle(uint16_t t) { return kToggles[t & 0xFF].bit != 0; }
 
   void AnnounceState() {
-    EmitAttrState(p_);
-    EmitLineSpacing(p_, d_.save.LineSpacing);
-    EmitProperty(p_, OW_PROP_INDENT, 0);
-    EmitProperty(p_, OW_PROP_ALIGNMENT, kAlignLeft);
-    EmitTabStops(p_);
-    EmitCharHeight(p_, d_.save.CharHeight);
-    EmitFont(p_, d_.save.FontIndex);
+    EmitAttrState(document_);
+    EmitLineSpacing(r_, d_.save.LineSpacing);
+    EmitProperty(r_, OW_PROP_INDENT, 0);
+    EmitProperty(r_, OW_PROP_ALIGNMENT, kAlignLeft);
+    EmitTabStops(document_);
+    EmitCharHeight(r_, d_.save.CharHeight);
+    EmitFont(r_, d_.save.FontIndex);
   }
 
   Flow Handle(uint16_t t) {
     switch (t) {
       case token::kLiteral:
         ++column_;
-        EmitChar(p_, ReadByte(s_));  // any value, READ_END included
+        EmitChar(r_, ReadByte(s_));  // any value, READ_END included
         break;
-      case token::kIndentTab: Tab(false); break;
+      case token::kIndentTab:
+        Tab(false);
+        break;
       case token::kPlainTab:
-        EmitSpecialChar(p_, OW_SPECIAL_TAB);
+        EmitSpecialChar(r_, OW_SPECIAL_TAB);
         ++column_;
         if (tab_index_ < d_.TabCount) ++tab_index_;
         break;
       case token::kSpecial:
         ++column_;
-        EmitSpecialChar(p_, OW_SPECIAL_MARK);
+        EmitSpecialChar(r_, OW_SPECIAL_MARK);
         break;
-      case token::kParagraphEnd: return ParagraphEnd();
-      case token::kLineEnd: return LineEnd(false);
-      case token::kSoftLineEnd: return LineEnd(true);
+      case token::kParagraphEnd:
+        return ParagraphEnd();
+      case token::kLineEnd:
+        return LineEnd(false);
+      case token::kSoftLineEnd:
+        return LineEnd(true);
       case token::kAlignment:
-        EmitProperty(p_, OW_PROP_ALIGNMENT, kAlignCentre);
+        EmitProperty(r_, OW_PROP_ALIGNMENT, kAlignCentre);
         align_pending_ = true;
         break;
       case token::kFont:
         d_.save.FontIndex = static_cast<uint16_t>(ReadByte(s_) - kFontByteBase);
-        EmitFont(p_, d_.save.FontIndex);
+        EmitFont(r_, d_.save.FontIndex);
         break;
       case token::kRuler:
         d_.save.RulerOffset = CurrentOffset(s_);
-        ParseRuler(s_, RulerReport::kLineSpacing, p_);  // a cut ruler meets the end next
-        EmitTabStops(p_);
+        // A cut ruler reports nothing and meets the end of the data next.
+        if (ParseRuler(s_, d_) == 0) EmitLineSpacing(r_, d_.save.LineSpacing);
+        EmitTabStops(document_);
         break;
-      case token::kBlockEnd: return BlockEnd();
+      case token::kBlockEnd:
+        return BlockEnd();
       case token::kRun:
-      case token::kPadding: return SkipRun(t);
-      case READ_END: return Flow::kEndOfData;
-      default: break;  // the values with no meaning
+      case token::kPadding:
+        return SkipRun(t);
+      case READ_END:
+        return Flow::kEndOfData;
+      default:
+        break;  // the values with no meaning
     }
     return Flow::kGoOn;
   }
@@ -171,17 +183,18 @@ class Decoder {
     const bool found = i < d_.TabCount;
     const uint16_t target = found ? d_.TabColumns[i] : 0;
     if (reported) {
-      EmitSpecialChar(p_, OW_SPECIAL_TAB);
+      EmitSpecialChar(r_, OW_SPECIAL_TAB);
       ++column_;
     }
-    if (static_cast<int16_t>(static_cast<uint16_t>(target - column_)) > 0) column_ = target;
+    if (static_cast<int16_t>(static_cast<uint16_t>(target - column_)) > 0)
+      column_ = target;
     ++column_;
     if (!reported) indent_column_ = static_cast<int16_t>(column_);
     tab_index_ = found ? static_cast<int16_t>(i + 1) : d_.TabCount;
   }
 
   bool StopRequested() {
-    const uint16_t answer = EmitBreak(p_, OW_BREAK_LINE);
+    const uint16_t answer = EmitBreak(r_, OW_BREAK_LINE);
     return answer == OW_BREAK_STOP && d_.save.RegionOpen == 0;
   }
 
@@ -193,7 +206,7 @@ class Decoder {
   void EndIndent() {
     if (indent_column_ <= 0) return;
     d_.save.LineStartColumn = 0;
-    EmitProperty(p_, OW_PROP_INDENT, 0);
+    EmitProperty(r_, OW_PROP_INDENT, 0);
     indent_column_ = 0;
   }
 
@@ -201,7 +214,7 @@ class Decoder {
   // that follow. Returns whether there is one.
   bool ReportIndent() {
     if (indent_column_ <= 0) return false;
-    EmitProperty(p_, OW_PROP_INDENT,
+    EmitProperty(r_, OW_PROP_INDENT,
                  static_cast<uint32_t>(indent_column_) * OW_TWIPS_PER_COLUMN);
     return true;
   }
@@ -211,7 +224,7 @@ class Decoder {
     if (StopRequested()) return Flow::kReturn;
     StartLine();
     EndIndent();
-    if (align_pending_) EmitProperty(p_, OW_PROP_ALIGNMENT, kAlignLeft);
+    if (align_pending_) EmitProperty(r_, OW_PROP_ALIGNMENT, kAlignLeft);
     align_pending_ = false;
     return Flow::kGoOn;
   }
@@ -221,7 +234,7 @@ class Decoder {
     const bool stop = StopRequested();
     if (!stop) StartLine();
     // The soft line end's character belongs to this chunk, stopped or not.
-    if (soft) EmitSpecialChar(p_, OW_SPECIAL_LINE_END);
+    if (soft) EmitSpecialChar(r_, OW_SPECIAL_LINE_END);
     if (stop) return Flow::kReturn;
     EndIndent();
     align_pending_ = false;
@@ -234,19 +247,19 @@ class Decoder {
     const uint32_t past = CurrentOffset(s_);
     const uint32_t block = past / kBlockSize;
     if (block >= kFirstBodyBlock) {
-      EmitBreak(p_, OW_BREAK_END_OF_DOCUMENT);
+      EmitBreak(r_, OW_BREAK_END_OF_DOCUMENT);
       return Flow::kReturn;
     }
-    SaveData &save = d_.save;
+    SaveData& save = d_.save;
     if (block == kFooterBlock) {
       if (save.RegionOpen != 0) {
         save.RegionOpen = 0;
-        EndRegion(p_);
+        EndRegion(r_);
       }
     } else {
-      if (block == kHeaderBlock && save.RegionOpen != 0) EndRegion(p_);
+      if (block == kHeaderBlock && save.RegionOpen != 0) EndRegion(r_);
       save.RegionOpen = 1;
-      BeginRegion(p_, past);
+      BeginRegion(r_, past);
     }
     Reposition(s_, (block + 1) * kBlockSize);
     return Flow::kGoOn;
@@ -257,7 +270,7 @@ class Decoder {
   void Toggle(uint16_t t) {
     const AttributeToggle toggle = kToggles[t & 0xFF];
     d_.save.AttrFlags ^= toggle.bit;
-    EmitProperty(p_, OW_PROP_ATTRIBUTE, toggle.attribute,
+    EmitProperty(r_, OW_PROP_ATTRIBUTE, toggle.attribute,
                  (d_.save.AttrFlags & toggle.bit) != 0 ? 1 : 0);
   }
 
@@ -273,25 +286,26 @@ class Decoder {
 
   uint16_t EndOfData() {
     d_.Column = column_;
-    AbortRead(p_);
+    AbortRead(r_);
     // The host's AbortRead should not return; when it does, stop reading.
     return OW_ERR_END_OF_DATA;
   }
 
-  BufferedStream *const s_;
-  FilterProc *const p_;
-  DocState &d_;
+  BufferedStream* const s_;
+  Document& document_;
+  DocState& d_;
+  const OutputRoutines& r_;
   uint16_t column_ = 0;
   // Working values of one call, never saved.
-  int16_t tab_index_ = 0;      // first stop still open on this line
-  int16_t indent_column_ = 0;  // column recorded by the indent tab
-  bool align_pending_ = false; // the next paragraph end re-announces alignment
+  int16_t tab_index_ = 0;       // first stop still open on this line
+  int16_t indent_column_ = 0;   // column recorded by the indent tab
+  bool align_pending_ = false;  // the next paragraph end re-announces alignment
 };
 
 }  // namespace
-}  // namespace owfilter
 
-OW_EXPORT uint16_t VwStreamRead(BufferedStream *stream, FilterProc *proc) {
-  if (stream == nullptr || proc == nullptr) return OW_ERR_END_OF_DATA;
-  return owfilter::Decoder(stream, proc).Run();
+uint16_t DecodeChunk(BufferedStream* s, Document& document) {
+  return Decoder(s, document).Run();
 }
+
+}  // namespace owfilter

@@ -5,8 +5,8 @@ namespace {
 
 // Brings the host object to BufferStart, asking where it stands first so that
 // sequential reading costs no seek. Returns false when the seek failed.
-bool PositionHost(BufferedStream *s) {
-  HostIo *io = s->Io;
+bool PositionHost(BufferedStream* s) {
+  HostIo* io = s->Io;
   const bool wide = io->GetInfo(io, OW_HOSTIO_QUERY_64BIT, nullptr) == 0 &&
                     io->Seek64 != nullptr && io->Tell64 != nullptr;
   if (wide) {
@@ -23,7 +23,7 @@ bool PositionHost(BufferedStream *s) {
 
 }  // namespace
 
-uint16_t Fill(BufferedStream *s) {
+uint16_t Fill(BufferedStream* s) {
   s->BufferStart += s->Filled;  // pass over the buffer that is used up
   if (!PositionHost(s)) {
     s->Filled = 0;
@@ -41,7 +41,7 @@ uint16_t Fill(BufferedStream *s) {
   return s->Buffer[0];
 }
 
-void Reposition(BufferedStream *s, uint32_t target) {
+void Reposition(BufferedStream* s, uint32_t target) {
   const int64_t wide_target = target;
   if (s->BufferStart <= wide_target && wide_target < s->BufferStart + s->Filled) {
     const auto inside = static_cast<uint32_t>(wide_target - s->BufferStart);

@@ -12,10 +12,10 @@ struct BufferedStream {
   int32_t Count;         // buffered bytes not yet handed out, from Next
   uint32_t Filled;       // bytes the last fill placed in Buffer
   int64_t BufferStart;   // file offset of Buffer[0]
-  const uint8_t *Next;   // next byte to hand out while Count > 0
-  HostIo *Io;            // the host's object; used, never owned
-  BufferedStream *Self;  // the record, freed through this pointer
-  uint8_t *Buffer;       // BufferSize bytes from the process heap
+  const uint8_t* Next;   // next byte to hand out while Count > 0
+  HostIo* Io;            // the host's object; used, never owned
+  BufferedStream* Self;  // the record, freed through this pointer
+  uint8_t* Buffer;       // BufferSize bytes from the process heap
   uint32_t BufferSize;
 };
 
@@ -35,9 +35,9 @@ constexpr uint16_t READ_END = 0xFFFF;
 
 // Refills the buffer at the offset just past it; returns its first byte
 // (already handed out) or READ_END.
-uint16_t Fill(BufferedStream *s);
+uint16_t Fill(BufferedStream* s);
 
-inline uint16_t ReadByte(BufferedStream *s) {
+inline uint16_t ReadByte(BufferedStream* s) {
   if (--s->Count >= 0) return *s->Next++;
   return Fill(s);
 }
@@ -49,28 +49,28 @@ inline uint16_t ReadByte(BufferedStream *s) {
 // before the loop lets go of the reader.
 struct ReaderCursor {
   int32_t count;
-  const uint8_t *next;
+  const uint8_t* next;
 };
 
-inline ReaderCursor TakeCursor(const BufferedStream *s) { return {s->Count, s->Next}; }
+inline ReaderCursor TakeCursor(const BufferedStream* s) { return {s->Count, s->Next}; }
 
 // The cursor where Next may be behind: a loop that stores only Count before
 // its routine calls, left from inside one by longjmp. Between operations
 // Next = Buffer + Filled - Count wherever a byte is buffered, and with no
 // byte buffered the next ReadByte fills.
-inline ReaderCursor CursorFromCount(const BufferedStream *s) {
+inline ReaderCursor CursorFromCount(const BufferedStream* s) {
   return {s->Count, s->Buffer + (static_cast<int64_t>(s->Filled) - s->Count)};
 }
 
-inline void PutCount(BufferedStream *s, ReaderCursor c) { s->Count = c.count; }
+inline void PutCount(BufferedStream* s, ReaderCursor c) { s->Count = c.count; }
 
-inline void PutCursor(BufferedStream *s, ReaderCursor c) {
+inline void PutCursor(BufferedStream* s, ReaderCursor c) {
   s->Count = c.count;
   s->Next = c.next;
 }
 
 // ReadByte over the cursor: the record is touched only by a fill.
-inline uint16_t ReadByte(BufferedStream *s, ReaderCursor &c) {
+inline uint16_t ReadByte(BufferedStream* s, ReaderCursor& c) {
   if (--c.count >= 0) return *c.next++;
   PutCursor(s, c);
   const uint16_t first = Fill(s);
@@ -79,32 +79,32 @@ inline uint16_t ReadByte(BufferedStream *s, ReaderCursor &c) {
 }
 
 // Steps back over the byte the immediately preceding ReadByte returned.
-inline void UnreadByte(BufferedStream *s) {
+inline void UnreadByte(BufferedStream* s) {
   ++s->Count;
   --s->Next;
 }
 
-inline void UnreadByte(ReaderCursor &c) {
+inline void UnreadByte(ReaderCursor& c) {
   ++c.count;
   --c.next;
 }
 
 // Offset of the next byte: the low 32 bits, wrapping.
-inline uint32_t CurrentOffset(const BufferedStream *s) {
+inline uint32_t CurrentOffset(const BufferedStream* s) {
   return static_cast<uint32_t>(s->BufferStart) + s->Filled -
          static_cast<uint32_t>(s->Count);
 }
 
 // Makes the next ReadByte return the byte at target: inside the buffer
 // without a host call, otherwise through the host's 32-bit Seek.
-void Reposition(BufferedStream *s, uint32_t target);
+void Reposition(BufferedStream* s, uint32_t target);
 
 // A new reader over io with the read-buffer size of option 112, or null when
 // the heap refuses the record or the buffer.
-BufferedStream *CreateReader(HostIo *io);
+BufferedStream* CreateReader(HostIo* io);
 
 // Frees the buffer and the record; returns the host's object.
-HostIo *DestroyReader(BufferedStream *s);
+HostIo* DestroyReader(BufferedStream* s);
 
 }  // namespace owfilter
 

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "owfilter/exports.h"
+#include "reader/buffered_stream.h"
 #include "support/process_heap.h"
 #include "support/stack_guard.h"
-#include "reader/buffered_stream.h"
-#include "owfilter/exports.h"
 
 namespace owfilter {
 namespace {
@@ -44,12 +44,12 @@ uint32_t ReadBufferSize() {
 
 }  // namespace
 
-BufferedStream *CreateReader(HostIo *io) {
+BufferedStream* CreateReader(HostIo* io) {
   const uint32_t buffer_size = ReadBufferSize();
-  auto *s = static_cast<BufferedStream *>(AllocateFromHeap(sizeof(BufferedStream)));
+  auto* s = static_cast<BufferedStream*>(AllocateFromHeap(sizeof(BufferedStream)));
   if (s == nullptr) return nullptr;
   s->Self = s;
-  s->Buffer = static_cast<uint8_t *>(AllocateFromHeap(buffer_size));
+  s->Buffer = static_cast<uint8_t*>(AllocateFromHeap(buffer_size));
   if (s->Buffer == nullptr) {
     ReturnToHeap(s->Self);
     return nullptr;
@@ -63,8 +63,8 @@ BufferedStream *CreateReader(HostIo *io) {
   return s;
 }
 
-HostIo *DestroyReader(BufferedStream *s) {
-  HostIo *io = s->Io;
+HostIo* DestroyReader(BufferedStream* s) {
+  HostIo* io = s->Io;
   if (s->Buffer != nullptr) ReturnToHeap(s->Buffer);
   ReturnToHeap(s->Self);
   return io;

@@ -6,12 +6,12 @@
 
 namespace owfilter {
 
-inline void StoreLe16(unsigned char *out, uint16_t value) {
+inline void StoreLe16(unsigned char* out, uint16_t value) {
   out[0] = static_cast<unsigned char>(value);
   out[1] = static_cast<unsigned char>(value >> 8);
 }
 
-inline void StoreLe32(unsigned char *out, uint32_t value) {
+inline void StoreLe32(unsigned char* out, uint32_t value) {
   StoreLe16(out, static_cast<uint16_t>(value));
   StoreLe16(out + 2, static_cast<uint16_t>(value >> 16));
 }

@@ -8,11 +8,11 @@
 
 namespace owfilter {
 
-inline void *AllocateFromHeap(size_t bytes) {
+inline void* AllocateFromHeap(size_t bytes) {
   return HeapAlloc(GetProcessHeap(), 0, bytes);
 }
 
-inline void ReturnToHeap(void *memory) { HeapFree(GetProcessHeap(), 0, memory); }
+inline void ReturnToHeap(void* memory) { HeapFree(GetProcessHeap(), 0, memory); }
 
 }  // namespace owfilter
 

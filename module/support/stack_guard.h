@@ -24,7 +24,7 @@ struct Guarded {
   void Check() const {
     // Read through volatile: the host may have written the word behind the
     // compiler's back.
-    const uintptr_t word = *static_cast<const volatile uintptr_t *>(&guard);
+    const uintptr_t word = *static_cast<const volatile uintptr_t*>(&guard);
     if (word != OwStackGuardCookie()) StackGuardFailed(word);
   }
 };
