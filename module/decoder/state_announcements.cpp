@@ -11,8 +11,9 @@ void EmitTabStops(const Document& document) {
   const DocState& d = document.state;
   // The host receives the address of this record; the guard behind it
   // catches a host that writes past its 16 bytes.
-  Guarded<TabStopRecord> record{};
-  static_assert(offsetof(Guarded<TabStopRecord>, guard) == sizeof(TabStopRecord));
+  GuardedFrameStorage<TabStopRecord> record{};
+  static_assert(offsetof(GuardedFrameStorage<TabStopRecord>, guard) ==
+                sizeof(TabStopRecord));
   record.Arm();
   EmitProperty(r, OW_PROP_TABS_BEGIN, 0);
   for (int16_t i = 0; i < d.TabCount; ++i) {

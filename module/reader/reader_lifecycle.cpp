@@ -23,11 +23,11 @@ struct OptionAnswer {
   uint32_t reserved;
   unsigned char value[16];
 };
-static_assert(offsetof(Guarded<OptionAnswer>, guard) ==
+static_assert(offsetof(GuardedFrameStorage<OptionAnswer>, guard) ==
               offsetof(OptionAnswer, value) + sizeof(OptionAnswer::value));
 
 uint32_t ReadBufferSize() {
-  Guarded<OptionAnswer> answer{};
+  GuardedFrameStorage<OptionAnswer> answer{};
   answer.Arm();
   answer.storage.size = sizeof answer.storage.value;
   uint32_t kilobytes = kDefaultBufferKb;

@@ -16,7 +16,7 @@ namespace owfilter {
 [[noreturn]] void StackGuardFailed(uintptr_t damaged_guard_word);
 
 template <typename Storage>
-struct Guarded {
+struct GuardedFrameStorage {
   Storage storage;
   uintptr_t guard;
 
