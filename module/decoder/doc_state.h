@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "owfilter/save_data.h"
+#include "owformat/facts.h"
 
 static_assert(std::endian::native == std::endian::little,
               "SaveData is little-endian and stored natively");
@@ -23,11 +24,9 @@ static_assert(offsetof(SaveData, CharHeight) == 18);
 
 namespace owfilter {
 
-constexpr int kMaxTabStops = 251;
-
 struct DocState {
   SaveData save;
-  uint8_t TabColumns[kMaxTabStops];  // columns of the ruler's stops, in order
+  uint8_t TabColumns[owformat::kMaxTabStops];  // columns of the ruler's stops, in order
   uint8_t reserved0;
   int16_t TabCount;  // valid entries of TabColumns, 0 to 251
   uint16_t Column;   // current column on the line
@@ -46,15 +45,6 @@ constexpr uint16_t kAttrBit2 = 0x02;
 constexpr uint16_t kAttrBit4 = 0x04;
 constexpr uint16_t kAttrBit11 = 0x08;
 constexpr uint16_t kAttrBit10 = 0x10;
-
-// Starting values set by VwStreamOpen.
-constexpr uint16_t kDefaultLineSpacing = 240;
-constexpr uint16_t kDefaultFontIndex = 1;
-constexpr uint16_t kDefaultCharHeight = 24;
-
-// The file is read in blocks; the text begins with the second one.
-constexpr uint32_t kBlockSize = 512;
-constexpr uint32_t kTextStart = kBlockSize;
 
 }  // namespace owfilter
 

@@ -4,6 +4,7 @@
 
 #include "decoder/ruler.h"
 #include "owfilter/exports.h"
+#include "owformat/facts.h"
 #include "support/byte_order.h"
 
 namespace owfilter {
@@ -23,11 +24,11 @@ uint16_t OpenDocument(BufferedStream* s, DocState& d, void* file_info) {
   // The other fields start at zero.
   SaveData& save = d.save;
   save.ResumeOffset = CurrentOffset(s);
-  save.LineSpacing = kDefaultLineSpacing;
-  save.FontIndex = kDefaultFontIndex;
-  save.CharHeight = kDefaultCharHeight;
+  save.LineSpacing = owformat::kDefaultLineSpacing;
+  save.FontIndex = owformat::kInitialFont;
+  save.CharHeight = owformat::kInitialCharHeight;
   const uint16_t result = ParseRuler(s, d);
-  Reposition(s, kTextStart);
+  Reposition(s, owformat::kTextStart);
   return result;
 }
 

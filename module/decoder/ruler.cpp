@@ -2,31 +2,29 @@
 
 #include <emmintrin.h>
 
+#include <array>
+
 #include "owfilter/host_routines.h"
+#include "owformat/facts.h"
 
 namespace owfilter {
 namespace {
 
-constexpr uint8_t kRulerStop = 0x10;
-constexpr uint8_t kRulerEnd = 0x11;
-constexpr int32_t kBlock = 16;
+using owformat::kRulerEnd;
+using owformat::kRulerStop;
+// Bytes looked at in one step.
+constexpr int32_t kVectorBytes = 16;
 
-uint16_t LineSpacingOfCode(uint16_t code) {
-  switch (code) {
-    case '2':
-      return 480;
-    case '3':
-      return 720;
-    case 'H':
-      return 120;
-    case 'Q':
-      return 60;
-    case 'W':
-      return 360;
-    default:
-      return kDefaultLineSpacing;
+// owformat::LineSpacingOfCode as a table by code byte: one load, where a
+// comparison per code would mispredict on documents that change spacing.
+constexpr auto kLineSpacingOfCode = [] {
+  std::array<uint16_t, 256> twips{};
+  twips.fill(owformat::kDefaultLineSpacing);
+  for (const owformat::LineSpacingCode& entry : owformat::kLineSpacingCodes) {
+    twips[entry.code] = entry.twips;
   }
-}
+  return twips;
+}();
 
 // Stops and the end differ in bit 0 only, so one comparison finds both.
 static_assert((kRulerStop | 1) == kRulerEnd);
@@ -50,7 +48,7 @@ struct StopCollector {
   bool Take(uint8_t byte, uint32_t column) {
     if (byte == kRulerEnd) return true;
     d.TabColumns[stops++] = static_cast<uint8_t>(column);
-    return stops == kMaxTabStops;
+    return stops == owformat::kMaxTabStops;
   }
 };
 
@@ -65,7 +63,7 @@ uint16_t ParseRuler(BufferedStream* s, DocState& d) {
     PutCursor(s, cursor);
     return OW_ERR_END_OF_DATA;
   }
-  d.save.LineSpacing = LineSpacingOfCode(code);
+  d.save.LineSpacing = kLineSpacingOfCode[code & 0xFF];
   // The code byte is also column 0, which may hold a stop or the end.
   UnreadByte(cursor);
   StopCollector found{d};
@@ -74,8 +72,8 @@ uint16_t ParseRuler(BufferedStream* s, DocState& d) {
   // looked at in one step, and only their stop and end bytes one by one.
   // Fewer than sixteen left in the buffer are read one at a time, refilling.
   for (bool done = false; !done;) {
-    if (cursor.count >= kBlock) {
-      uint32_t consumed = kBlock;
+    if (cursor.count >= kVectorBytes) {
+      uint32_t consumed = kVectorBytes;
       for (uint32_t marks = MarkerMask(cursor.next); marks != 0; marks &= marks - 1) {
         const auto i = static_cast<uint32_t>(__builtin_ctz(marks));
         if (found.Take(cursor.next[i], column + i)) {

@@ -1,10 +1,14 @@
 #include "decoder/state_announcements.h"
 
+#include "owformat/facts.h"
 #include "routines/routine_calls.h"
 #include "routines/tab_stop_record.h"
 #include "support/stack_guard.h"
 
 namespace owfilter {
+
+// The host header's twips per column are the format's.
+static_assert(owformat::kTwipsPerColumn == OW_TWIPS_PER_COLUMN);
 
 void EmitTabStops(const Document& document) {
   const OutputRoutines& r = document.routines;
@@ -18,7 +22,7 @@ void EmitTabStops(const Document& document) {
   EmitProperty(r, OW_PROP_TABS_BEGIN, 0);
   for (int16_t i = 0; i < d.TabCount; ++i) {
     record.storage =
-        TabStopRecord{kTabStopKind, {}, d.TabColumns[i] * OW_TWIPS_PER_COLUMN};
+        TabStopRecord{kTabStopKind, {}, d.TabColumns[i] * owformat::kTwipsPerColumn};
     EmitTabStop(r, &record.storage);
   }
   EmitProperty(r, OW_PROP_TABS_END, 0);

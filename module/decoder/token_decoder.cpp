@@ -4,38 +4,15 @@
 
 #include "decoder/ruler.h"
 #include "decoder/state_announcements.h"
+#include "owformat/facts.h"
 #include "routines/routine_calls.h"
 
 namespace owfilter {
 namespace {
 
-namespace token {
-constexpr uint16_t kRun = 0x00;
-constexpr uint16_t kLiteral = 0x01;
-constexpr uint16_t kAlignment = 0x04;
-constexpr uint16_t kTab = 0x10;
-constexpr uint16_t kParagraphEnd = 0x11;
-constexpr uint16_t kAttr2 = 0x13;
-constexpr uint16_t kAttr11 = 0x18;
-constexpr uint16_t kAttr10 = 0x19;
-constexpr uint16_t kIndentTab = 0x1A;
-constexpr uint16_t kPlainTab = 0x1E;
-constexpr uint16_t kFirstCharacter = 0x20;
-constexpr uint16_t kLastCharacter = 0x7E;
-constexpr uint16_t kLineEnd = 0x7F;
-constexpr uint16_t kFont = 0x9F;
-constexpr uint16_t kRuler = 0xB3;
-constexpr uint16_t kSoftLineEnd = 0xC1;
-constexpr uint16_t kBlockEnd = 0xDE;
-constexpr uint16_t kSpecial = 0xF0;
-constexpr uint16_t kPadding = 0xFA;
-constexpr uint16_t kAttr4 = 0xFE;
-}  // namespace token
+namespace token = owformat::token;
 
-constexpr uint16_t kFontByteBase = 0x31;
-constexpr uint32_t kHeaderBlock = 1;
-constexpr uint32_t kFooterBlock = 2;
-constexpr uint32_t kFirstBodyBlock = 3;
+// The alignment property's values.
 constexpr uint32_t kAlignLeft = 1;
 constexpr uint32_t kAlignCentre = 3;
 
@@ -47,10 +24,10 @@ struct AttributeToggle {
 
 constexpr auto kToggles = [] {
   std::array<AttributeToggle, 256> table{};
-  table[token::kAttr2] = {kAttrBit2, OW_ATTR_2};
-  table[token::kAttr4] = {kAttrBit4, OW_ATTR_4};
-  table[token::kAttr11] = {kAttrBit11, OW_ATTR_11};
-  table[token::kAttr10] = {kAttrBit10, OW_ATTR_10};
+  table[token::kBold] = {kAttrBit2, OW_ATTR_2};
+  table[token::kUnderline] = {kAttrBit4, OW_ATTR_4};
+  table[token::kStrike] = {kAttrBit11, OW_ATTR_11};
+  table[token::kItalic] = {kAttrBit10, OW_ATTR_10};
   return table;
 }();
 // Toggles are looked up by the token's low byte; READ_END's is no toggle.
@@ -106,6 +83,8 @@ class Decoder {
   }
 
  private:
+  // owformat::IsCharacter as one 16-bit comparison on the token (READ_END
+  // included), the form the per-byte loop is compiled and measured with.
   static bool IsCharacter(uint16_t t) {
     return static_cast<uint16_t>(t - token::kFirstCharacter) <=
            token::kLastCharacter - token::kFirstCharacter;
@@ -137,7 +116,7 @@ class Decoder {
         ++column_;
         if (tab_index_ < d_.TabCount) ++tab_index_;
         break;
-      case token::kSpecial:
+      case token::kSpecialMark:
         ++column_;
         EmitSpecialChar(r_, OW_SPECIAL_MARK);
         break;
@@ -147,12 +126,12 @@ class Decoder {
         return LineEnd(false);
       case token::kSoftLineEnd:
         return LineEnd(true);
-      case token::kAlignment:
+      case token::kAlignCenter:
         EmitProperty(r_, OW_PROP_ALIGNMENT, kAlignCentre);
         align_pending_ = true;
         break;
       case token::kFont:
-        d_.save.FontIndex = static_cast<uint16_t>(ReadByte(s_) - kFontByteBase);
+        d_.save.FontIndex = static_cast<uint16_t>(ReadByte(s_) - owformat::kFontBase);
         EmitFont(r_, d_.save.FontIndex);
         break;
       case token::kRuler:
@@ -215,7 +194,7 @@ class Decoder {
   bool ReportIndent() {
     if (indent_column_ <= 0) return false;
     EmitProperty(r_, OW_PROP_INDENT,
-                 static_cast<uint32_t>(indent_column_) * OW_TWIPS_PER_COLUMN);
+                 static_cast<uint32_t>(indent_column_) * owformat::kTwipsPerColumn);
     return true;
   }
 
@@ -245,23 +224,23 @@ class Decoder {
   // block ends the document. The block is that of the offset past the token.
   Flow BlockEnd() {
     const uint32_t past = CurrentOffset(s_);
-    const uint32_t block = past / kBlockSize;
-    if (block >= kFirstBodyBlock) {
+    const uint32_t block = past / owformat::kBlockSize;
+    if (block >= owformat::kFirstBodyBlock) {
       EmitBreak(r_, OW_BREAK_END_OF_DOCUMENT);
       return Flow::kReturn;
     }
     SaveData& save = d_.save;
-    if (block == kFooterBlock) {
+    if (block == owformat::kFooterBlock) {
       if (save.RegionOpen != 0) {
         save.RegionOpen = 0;
         EndRegion(r_);
       }
     } else {
-      if (block == kHeaderBlock && save.RegionOpen != 0) EndRegion(r_);
+      if (block == owformat::kHeaderBlock && save.RegionOpen != 0) EndRegion(r_);
       save.RegionOpen = 1;
       BeginRegion(r_, past);
     }
-    Reposition(s_, (block + 1) * kBlockSize);
+    Reposition(s_, (block + 1) * owformat::kBlockSize);
     return Flow::kGoOn;
   }
 
