@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "owformat/facts.h"
 #include "owrender/code_page.h"
 #include "owwrite/builder.h"
 
@@ -189,7 +190,7 @@ char32_t DecodeUtf8(std::string_view line, std::size_t& pos) {
 // converter's own tables so that what is written is what is read back.
 std::optional<uint8_t> ByteFor(owrender::Encoding encoding, char32_t character) {
   for (unsigned code = 1; code <= 0xFF; ++code) {
-    if (IsPrintable(static_cast<uint8_t>(code))) continue;
+    if (owformat::IsCharacter(code)) continue;
     if (owrender::CharacterFor(encoding, code) == character) {
       return static_cast<uint8_t>(code);
     }
