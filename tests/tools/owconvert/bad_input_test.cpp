@@ -250,7 +250,8 @@ TEST_F(OwconvertBadInput, DiskFull) {
   mounted_ = true;
   Spit(dir_ / "long.ow", LongLetter());
   Spit(dir_ / "small/long.txt", "older output\n");
-  const ToolRun run = Run("OWCONVERT --out-dir small long.ow good.ow");
+  // One job: the long output fills the device before the good one is written.
+  const ToolRun run = Run("OWCONVERT --jobs 1 --out-dir small long.ow good.ow");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(
       run.err.find("owconvert: long.ow: cannot write small/long.txt: no space left on "
