@@ -40,8 +40,10 @@ TEST(SectionEnds, WalkTheTokensAsTheDecoderDoes) {
     SectionEnd footer;
   };
   DocumentBuilder last_byte = Letter();
-  last_byte.In(Section::kHeader)
-      .Text(std::string(511 - last_byte.size(Section::kHeader), 'h'));
+  last_byte.OmitEnd(Section::kHeader)
+      .In(Section::kHeader)
+      .Text(std::string(511 - last_byte.size(Section::kHeader), 'h'))
+      .Raw("\xDE");
   // Bytes 0xDE that are no block end: a literal's and a font's operand, a
   // ruler's column.
   DocumentBuilder operands = Letter();

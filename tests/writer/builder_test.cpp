@@ -1,3 +1,4 @@
+#include "owformat/detection.h"
 #include "owwrite/builder.h"
 
 #include <gtest/gtest.h>
@@ -140,8 +141,8 @@ TEST(Builder, OverridesMakeDamagedFiles) {
 TEST(Builder, HeaderAndFooterMustFitTheirBlockWithTheirEnd) {
   for (const Section section : {Section::kHeader, Section::kFooter}) {
     DocumentBuilder doc;
-    doc.In(section).Raw(std::string(510, 'a'));
-    doc.Text("b");  // 511 bytes and the block end: full
+    doc.In(section).Raw(std::string(509, 'a'));
+    doc.Text("b");  // 510 bytes and the block end: full
     try {
       doc.Text("c");
       FAIL() << "no overflow error";
@@ -150,12 +151,19 @@ TEST(Builder, HeaderAndFooterMustFitTheirBlockWithTheirEnd) {
           << error.what();
     }
     EXPECT_THROW(doc.Literal('x'), Error);  // a two-byte token is not split
-    EXPECT_EQ(doc.size(section), 511u);
+    EXPECT_EQ(doc.size(section), 510u);
+    // The decoder finds both blocks closed where they stand.
+    const std::string full = doc.Build();
+    const owformat::SectionEnds ends = owformat::FindSectionEnds(
+        std::span(reinterpret_cast<const uint8_t*>(full.data()), full.size()),
+        full.size());
+    EXPECT_EQ(ends.header, owformat::SectionEnd::kBlockEnd);
+    EXPECT_EQ(ends.footer, owformat::SectionEnd::kBlockEnd);
 
-    doc.OmitEnd(section).Text("c");  // without its end the block has 512
-    EXPECT_THROW(doc.Text("d"), Error);
+    doc.OmitEnd(section).Text("cd");  // without its end the block has 512
+    EXPECT_THROW(doc.Text("e"), Error);
     EXPECT_EQ(doc.Build().substr(512 * (section == Section::kHeader ? 1 : 2), 512),
-              std::string(510, 'a') + "bc");
+              std::string(509, 'a') + "bcd");
   }
   DocumentBuilder doc;
   EXPECT_NO_THROW(doc.Text(std::string(4000, 'a')));  // the body has no limit

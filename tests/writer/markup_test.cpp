@@ -110,7 +110,7 @@ struct ErrorCase {
 };
 
 TEST(Markup, ErrorsNameLineColumnAndCause) {
-  const std::string full_header = ".header\n" + std::string(511, 'a') + "{join}\n";
+  const std::string full_header = ".header\n" + std::string(510, 'a') + "{join}\n";
   const ErrorCase cases[] = {
       {"ok\nbad {bold} x", 2, 5, "unknown command '{bold}'"},
       {"x {b", 1, 3, "'{' without '}'"},
@@ -136,7 +136,7 @@ TEST(Markup, ErrorsNameLineColumnAndCause) {
       {".encoding utf8", 1, 11, "unknown code page 'utf8'"},
       {full_header + "b", 3, 1, "header does not fit"},  // the character
       {full_header + "{lit 41}", 3, 1, "header does not fit"},
-      {".footer\n" + std::string(511, 'a'), 2, 512, "footer does not fit"},  // its end
+      {".footer\n" + std::string(511, 'a'), 2, 511, "footer does not fit"},
   };
   for (const ErrorCase& c : cases) {
     const MarkupResult result = ParseMarkup(c.markup);

@@ -68,7 +68,9 @@ DocumentBuilder& DocumentBuilder::In(Section section) {
 DocumentBuilder& DocumentBuilder::Append(std::string_view bytes) {
   std::string& out = sections_[Index(current_)];
   if (current_ != Section::kBody) {
-    const std::size_t room = kBlockSize - (has_end(current_) ? 1 : 0);
+    // A block end in the block's last byte would close the next block (the
+    // block is that of the offset past the token), so it needs one spare byte.
+    const std::size_t room = kBlockSize - (has_end(current_) ? 2 : 0);
     if (out.size() + bytes.size() > room) {
       throw Error(std::string(SectionName(current_)) + " does not fit its " +
                   std::to_string(kBlockSize) +
