@@ -44,25 +44,24 @@ class Decoder {
     StartLine();
     d_.save.LineStartColumn = 0;
     AnnounceState();
-    // The reader's Count and Next stay in registers. Characters, toggles and
-    // tabs put Count back before their routine, which may ask VwStreamTell;
-    // both go back before any other token is handled, and come up again
-    // after it. A host may have left the last call from inside a routine, so
-    // Next is taken from Count here.
-    ReaderCursor cursor = CursorFromCount(s_);
-    KeepColumn(cursor);
+    // The reader's Next stays in a register; its Count counts down in the
+    // record, where VwStreamTell reads it from inside a routine. Next goes
+    // back before any token but characters, toggles and tabs is handled, and
+    // comes up again after it. A host may have left the last call from
+    // inside a routine, so Next is taken from Count here.
+    const uint8_t* next = NextFromCount(s_);
+    KeepColumn();
     for (;;) {
       // The byte is widened to the width of an address, so that comparing
       // and indexing by it needs no extension of its own.
       size_t byte;
-      if (--cursor.count >= 0) [[likely]] {
-        byte = *cursor.next++;
+      if (!CountDown(s_)) [[likely]] {
+        byte = *next++;
       } else {
-        const uint16_t first = Refill(cursor);
+        const uint16_t first = Refill(next);
         if (first == READ_END) return EndOfData();
         byte = first;
       }
-      PutCount(s_, cursor);
       if (IsCharacter(byte)) [[likely]] {
         EmitChar(r_, static_cast<uint32_t>(byte));
         continue;
@@ -70,23 +69,23 @@ class Decoder {
       // The token is taken again from the buffer (the byte before Next, also
       // after a fill), so that the character's register, which the call
       // takes, need not hold it on this path.
-      const uint32_t t = cursor.next[-1];
+      const uint32_t t = next[-1];
       if (IsToggle(t)) {
         Toggle(t);
         --column_base_;  // the toggle takes no column
         continue;
       }
-      column_ = TokenColumn(cursor);
+      column_ = TokenColumn();
       if (t == token::kTab) {
         MoveToStop(true);
-        KeepColumn(cursor);
+        KeepColumn();
         EmitSpecialChar(r_, OW_SPECIAL_TAB);
         continue;
       }
-      PutCursor(s_, cursor);
+      s_->Next = next;
       const Flow flow = Handle(t);
-      cursor = TakeCursor(s_);
-      KeepColumn(cursor);
+      next = s_->Next;
+      KeepColumn();
       switch (flow) {
         case Flow::kGoOn:
           break;
@@ -109,29 +108,36 @@ class Decoder {
 
   static bool IsToggle(uint32_t t) { return kToggles[t].bit != 0; }
 
+  // Takes one from the reader's Count in the record; returns whether it has
+  // gone below zero. One instruction on the record, its sign flag the
+  // answer: for --s->Count < 0, g++ makes a load, a decrement, a store and
+  // a test, and the count in a register would need a store before every
+  // routine call.
+  static bool CountDown(BufferedStream* s) {
+    bool negative;
+    asm("subl $1, %[count]" : [count] "+m"(s->Count), "=@ccs"(negative));
+    return negative;
+  }
+
   // A character adds one to the column and takes one from the reader's
   // count, so their sum stays the same from one character to the next: the
   // loop keeps the sum and works the column out at the other tokens,
   // saving an addition per character. KeepColumn sets the sum from column_
-  // and the cursor; TokenColumn is the column of the token just read.
+  // and the count; TokenColumn is the column of the token just read.
   // Columns wrap at 16 bits, and so does the sum.
-  void KeepColumn(const ReaderCursor& c) {
-    column_base_ = static_cast<uint16_t>(column_ + c.count);
+  void KeepColumn() { column_base_ = static_cast<uint16_t>(column_ + s_->Count); }
+
+  uint16_t TokenColumn() const {
+    return static_cast<uint16_t>(column_base_ - s_->Count - 1);
   }
 
-  uint16_t TokenColumn(const ReaderCursor& c) const {
-    return static_cast<uint16_t>(column_base_ - c.count - 1);
-  }
-
-  // The buffer is used up (the cursor's count has gone below zero): fills
-  // it, keeping the column. Returns the fill's first byte, already taken,
-  // or READ_END.
-  uint16_t Refill(ReaderCursor& c) {
-    column_ = TokenColumn(c);  // the column of the byte to come
-    PutCursor(s_, c);
+  // The buffer is used up (Count has gone below zero): fills it, keeping
+  // the column. Returns the fill's first byte, already taken, or READ_END.
+  uint16_t Refill(const uint8_t*& next) {
+    column_ = TokenColumn();  // the column of the byte to come
     const uint16_t first = Fill(s_);
-    c = TakeCursor(s_);
-    KeepColumn(c);
+    next = s_->Next;
+    KeepColumn();
     ++column_base_;  // the first byte is already taken
     return first;
   }
