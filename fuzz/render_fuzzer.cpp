@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < kScriptSize) return 0;
   const auto format = static_cast<owrender::Format>(data[0] & 3);
   owrender::RenderOptions options;
-  options.encoding = static_cast<owrender::Encoding>(((data[0] >> 2) & 3) % 3);
+  options.encoding = static_cast<owcodepage::Encoding>(((data[0] >> 2) & 3) % 3);
   options.header_footer = (data[0] & 0x10) != 0;
   options.html_fragment = (data[0] & 0x20) != 0;
   owhost::ConvertOptions convert;

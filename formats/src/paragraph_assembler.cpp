@@ -5,7 +5,7 @@
 namespace owrender {
 
 ParagraphAssembler::ParagraphAssembler(const RenderOptions& options, RunStyles styles)
-    : utf8_(Utf8TableFor(options.encoding)),
+    : utf8_(owcodepage::Utf8TableFor(options.encoding)),
       styles_kept_(styles == RunStyles::kKept),
       header_footer_(options.header_footer) {}
 
@@ -78,7 +78,7 @@ void ParagraphAssembler::OnSpecialChar(uint32_t code) noexcept {
     open_.content.AddBreak(Inline::Kind::kTab);
     run_open_ = false;
   } else if (code == OW_SPECIAL_MARK) {
-    static const Utf8Sequence kNoBreakSpace = Utf8SequenceOf(U'\u00A0');
+    static const Utf8Sequence kNoBreakSpace = owcodepage::Utf8SequenceOf(U'\u00A0');
     AppendCharacter(kNoBreakSpace);
   }
 }

@@ -11,9 +11,12 @@
 #include "owrender/document.h"
 #include "owrender/renderer.h"
 #include "paragraph_content.h"
-#include "utf8_table.h"
+#include "owcodepage/utf8.h"
 
 namespace owrender {
+
+using owcodepage::Utf8Sequence;
+using owcodepage::Utf8Table;
 
 // The document's blocks in the order the module reports them: the header
 // before its first BeginRegion, the footer inside the region, the body after

@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "owrender/document.h"
-#include "utf8_table.h"
+#include "owcodepage/utf8.h"
 
 namespace owrender {
+
+using owcodepage::Utf8Sequence;
+using owcodepage::Utf8Table;
 
 class ParagraphContent {
  public:

@@ -16,7 +16,7 @@ struct TextCase {
 
 TEST(TextRenderer, WritesParagraphsLinesTabsAndBlocks) {
   RenderOptions latin1;
-  latin1.encoding = Encoding::kLatin1;
+  latin1.encoding = owcodepage::Encoding::kLatin1;
   RenderOptions no_blocks;
   no_blocks.header_footer = false;
   const std::string blocks =

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "owhost/event_sink.h"
-#include "owrender/code_page.h"
+#include "owcodepage/code_page.h"
 #include "owrender/export.h"
 
 namespace owrender {
@@ -24,7 +24,7 @@ OWRENDER_API std::string_view FormatName(Format format);
 OWRENDER_API std::string_view FormatExtension(Format format);
 
 struct RenderOptions {
-  Encoding encoding = Encoding::kCp437;  // of the document's bytes
+  owcodepage::Encoding encoding = owcodepage::Encoding::kCp437;  // of the document's bytes
   bool header_footer = true;             // write the header and footer blocks
   bool html_fragment = false;            // HTML: the document element only
   std::string title = "Document";        // HTML: page title

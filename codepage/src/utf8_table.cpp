@@ -1,8 +1,8 @@
-#include "utf8_table.h"
-
 #include <string>
 
-namespace owrender {
+#include "owcodepage/utf8.h"
+
+namespace owcodepage {
 namespace {
 
 Utf8Table MakeTable(Encoding encoding) {
@@ -40,4 +40,4 @@ const Utf8Table& Utf8TableFor(Encoding encoding) {
   return kTables[0];
 }
 
-}  // namespace owrender
+}  // namespace owcodepage

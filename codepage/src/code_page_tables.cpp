@@ -1,9 +1,9 @@
 // Character tables of the encodings a document's text can be read in.
 #include <array>
 
-#include "owrender/code_page.h"
+#include "owcodepage/code_page.h"
 
-namespace owrender {
+namespace owcodepage {
 namespace {
 
 // The DOS display glyphs of 0x00-0x1F (0x00 shows as a blank and is dropped).
@@ -92,4 +92,4 @@ char32_t CharacterFor(Encoding encoding, uint32_t code) {
   return TableOf(encoding)[code];
 }
 
-}  // namespace owrender
+}  // namespace owcodepage
