@@ -67,8 +67,9 @@ static void AbortRead(uint32_t error, uintptr_t u1, uintptr_t u2) noexcept {
   Sink(u1).OnAbort(error);
   if (context.jump_armed) std::longjmp(context.abort_jump, 1);
 }
-static void EmitFont(uint32_t index, uintptr_t u1, uintptr_t) noexcept {
+static void EmitFont(uint32_t index, uintptr_t u1, uintptr_t u2) noexcept {
   Sink(u1).OnFont(index);
+  EndAnnouncements(Context(u2));
 }
 static void EmitLineSpacing(uint32_t kind, uint32_t twips, uint32_t c, uint32_t d,
                             uintptr_t u1, uintptr_t) noexcept {
