@@ -38,6 +38,8 @@ run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/consumer -B ${WORK_DIR}/consumer -G ${GENE
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
 expect_conversion(${WORK_DIR}/consumer/consumer_cpp)
 expect_conversion(${WORK_DIR}/consumer/consumer_c)
+expect_conversion(${WORK_DIR}/consumer/model_consumer_cpp)
+expect_conversion(${WORK_DIR}/consumer/model_consumer_c)
 
 # pkg-config
 file(GLOB pc_file ${prefix}/lib*/pkgconfig/owhostkit.pc ${prefix}/lib/*/pkgconfig/owhostkit.pc)
@@ -60,6 +62,16 @@ run(${C_COMPILER} -std=c11 ${cflags} -c ${SOURCE_DIR}/consumer.c
 run(${linker} ${WORK_DIR}/consumer_pkgconfig.o ${libs} -Wl,-rpath,${libdir}
     -o ${WORK_DIR}/consumer_pkgconfig)
 expect_conversion(${WORK_DIR}/consumer_pkgconfig)
+
+run(pkg-config --cflags owmodel)
+separate_arguments(cflags UNIX_COMMAND "${SANITIZER_FLAGS} ${run_output}")
+run(pkg-config --libs owmodel)
+separate_arguments(libs UNIX_COMMAND "${SANITIZER_FLAGS} ${run_output}")
+run(${C_COMPILER} -std=c11 ${cflags} -c ${SOURCE_DIR}/model_consumer.c
+    -o ${WORK_DIR}/model_consumer_pkgconfig.o)
+run(${linker} ${WORK_DIR}/model_consumer_pkgconfig.o ${libs} -Wl,-rpath,${libdir}
+    -o ${WORK_DIR}/model_consumer_pkgconfig)
+expect_conversion(${WORK_DIR}/model_consumer_pkgconfig)
 
 # The tools, which find the renderer library in the prefix.
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component Unspecified)

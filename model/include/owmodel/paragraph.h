@@ -1,0 +1,218 @@
+// One paragraph of a document as the model hands it over: its region, its
+// format (ruler, alignment, indent, line spacing), how it ended, and its
+// content as pieces (text runs, tabs with the stop they reach, soft line
+// ends, the special mark).
+//
+// Lengths are in twips (1/1440 inch), as the module reports them; one
+// character column is OW_TWIPS_PER_COLUMN (144) twips.
+#ifndef OWMODEL_PARAGRAPH_H
+#define OWMODEL_PARAGRAPH_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "owcodepage/utf8.h"
+#include "owfilter/host_routines.h"
+#include "owmodel/attributes.h"
+#include "owmodel/export.h"
+
+namespace owmodel {
+
+// The document's blocks in the order the module reports them: the header
+// before its first BeginRegion, the footer inside the region, the body after
+// EndRegion.
+enum class Region : uint8_t { kHeader, kFooter, kBody };
+
+enum class Alignment : uint8_t { kLeft, kCentre };
+
+// How a paragraph ended.
+enum class ParagraphEnd : uint8_t {
+  kBreak,        // a paragraph end or a hard line end: the module reports both
+                 // as one line break (EmitBreak kind 1) with no soft line end
+  kRegionEnd,    // its region ended (the header at BeginRegion, the footer at EndRegion)
+  kDocumentEnd,  // decoding ended: the end of the document, or the data ran out
+};
+
+enum class PieceKind : uint8_t {
+  kText,       // characters in one style
+  kTab,        // the text goes on at the next tab stop
+  kLineBreak,  // a soft line end: a new line inside the paragraph
+  kMark,       // the special mark (page number, date, ...), in the style in force
+};
+
+struct RunStyle {
+  AttributeSet attributes = 0;
+  uint32_t font = 0;         // font index
+  uint32_t char_height = 0;  // as reported, in half-points
+  bool operator==(const RunStyle&) const = default;
+};
+
+// Where a tab goes, worked out from the column it starts at: the first stop
+// of the ruler beyond that column, or, when no stop lies beyond, one column on.
+struct TabTarget {
+  static constexpr uint32_t kNoStop = UINT32_MAX;
+  uint32_t stop = kNoStop;  // index into the ruler's stops of the stop it reaches
+  uint32_t column = 0;      // the column the text goes on at
+  uint32_t position = 0;    // twips: the stop's position, or that column's
+  bool operator==(const TabTarget&) const = default;
+};
+
+// Settings that belong to a paragraph as a whole: the values in force at its
+// end. Its indent is the last non-zero indent reported at one of its line
+// ends or at its end (the module reports the indent just before a break and
+// withdraws it after): a hanging indent, where the lines after a soft line
+// end start.
+struct ParagraphFormat {
+  Alignment alignment = Alignment::kLeft;
+  uint32_t indent = 0;
+  uint32_t line_spacing = 240;      // distance between lines
+  std::vector<uint32_t> tab_stops;  // the ruler: stop positions, as reported
+  bool operator==(const ParagraphFormat&) const = default;
+
+  TabTarget TabFrom(uint32_t column) const {
+    for (std::size_t i = 0; i < tab_stops.size(); ++i) {
+      if (tab_stops[i] / OW_TWIPS_PER_COLUMN > column) {
+        return {static_cast<uint32_t>(i), tab_stops[i] / OW_TWIPS_PER_COLUMN,
+                tab_stops[i]};
+      }
+    }
+    return {TabTarget::kNoStop, column + 1, (column + 1) * OW_TWIPS_PER_COLUMN};
+  }
+};
+
+// One piece of a paragraph, as Paragraph::ForEachPiece shows it.
+struct Piece {
+  PieceKind kind = PieceKind::kText;
+  RunStyle style;  // the style in force where the piece starts
+  // Text: its characters, in UTF-8 (or the raw codes, one byte each, when
+  // the model keeps them). Mark: U+00A0 in UTF-8 (nothing with raw codes).
+  // Tab: "\t". Soft line end: "\n".
+  std::string_view text;
+  uint32_t column = 0;  // where it starts, in character columns from the line's start
+  TabTarget tab;        // tab only
+};
+
+// The characters in UTF-8 text: its bytes that are not continuation bytes.
+inline uint32_t CodePoints(std::string_view utf8) {
+  uint32_t count = 0;
+  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// What one paragraph holds while it is assembled and until it is handed
+// over: the bytes of all its text in one buffer, cut into pieces. The buffer
+// keeps its size from one paragraph to the next, so appending a character
+// allocates nothing once the longest paragraph has been seen. The writing
+// half serves the model; hosts read through Paragraph.
+class OWMODEL_API ParagraphContent {
+ public:
+  struct Stored {
+    PieceKind kind;
+    RunStyle style;     // in force where it starts
+    std::size_t begin;  // its bytes run to the next piece's begin
+  };
+
+  ParagraphContent() = default;
+  // A copy holds only the bytes in use.
+  ParagraphContent(const ParagraphContent& other);
+  ParagraphContent& operator=(const ParagraphContent& other);
+  ParagraphContent(ParagraphContent&& other) noexcept { *this = std::move(other); }
+  ParagraphContent& operator=(ParagraphContent&& other) noexcept;
+
+  bool empty() const { return pieces_.empty(); }
+  bool EndsWith(PieceKind kind) const {
+    return !pieces_.empty() && pieces_.back().kind == kind;
+  }
+  // Whether the last piece is a text run in `style`.
+  bool EndsWithRun(const RunStyle& style) const {
+    return EndsWith(PieceKind::kText) && pieces_.back().style == style;
+  }
+
+  // Every piece's bytes in order: the runs' text, '\t' for a tab, '\n' for a
+  // soft line end, U+00A0 for the mark.
+  std::string_view PlainText() const { return {bytes_.data(), size()}; }
+
+  // visit(const Stored&, std::string_view text) for each piece in order.
+  template <typename Visit>
+  void ForEachStored(Visit visit) const {
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      const std::size_t end = i + 1 < pieces_.size() ? pieces_[i + 1].begin : size();
+      visit(pieces_[i],
+            std::string_view(bytes_.data() + pieces_[i].begin, end - pieces_[i].begin));
+    }
+  }
+
+  void Start(PieceKind kind, const RunStyle& style) {
+    pieces_.push_back({kind, style, size()});
+  }
+  // Whether AppendInPlace may be called.
+  bool HasRoom() const { return next_ < limit_; }
+  // Appends to the piece started last. All four bytes of the sequence are
+  // stored; only its size counts, so a dropped code (size 0) adds nothing.
+  void AppendInPlace(const owcodepage::Utf8Sequence& sequence) {
+    std::memcpy(next_, &sequence, sizeof sequence);
+    next_ += sequence.size;
+  }
+  void Append(const owcodepage::Utf8Sequence& sequence) {
+    if (!HasRoom()) Grow();
+    AppendInPlace(sequence);
+  }
+  void Clear();
+
+ private:
+  std::size_t size() const { return static_cast<std::size_t>(next_ - bytes_.data()); }
+  void Grow();
+  void SetLimit();
+
+  std::vector<char> bytes_;  // the text up to next_, then room
+  char* next_ = nullptr;     // where the next character goes
+  char* limit_ = nullptr;    // a whole sequence fits while next_ is below it
+  std::vector<Stored> pieces_;
+};
+
+struct Paragraph {
+  Region region = Region::kHeader;
+  ParagraphFormat format;
+  ParagraphEnd end = ParagraphEnd::kBreak;
+  bool raw_codes = false;  // the text holds the codes as reported
+  ParagraphContent content;
+
+  bool empty() const { return content.empty(); }
+  std::string_view PlainText() const { return content.PlainText(); }
+
+  // visit(const Piece&) for each piece in order, with the column it starts
+  // at and a tab's target: text moves the column on by its characters, the
+  // mark by one, a tab to its target, and a soft line end back to the
+  // indent's column.
+  template <typename Visit>
+  void ForEachPiece(Visit visit) const {
+    uint32_t column = 0;
+    content.ForEachStored(
+        [&](const ParagraphContent::Stored& stored, std::string_view text) {
+          Piece piece{stored.kind, stored.style, text, column, {}};
+          switch (stored.kind) {
+            case PieceKind::kText:
+              column += raw_codes ? static_cast<uint32_t>(text.size()) : CodePoints(text);
+              break;
+            case PieceKind::kMark:
+              ++column;
+              break;
+            case PieceKind::kTab:
+              piece.tab = format.TabFrom(column);
+              column = piece.tab.column;
+              break;
+            case PieceKind::kLineBreak:
+              column = format.indent / OW_TWIPS_PER_COLUMN;
+              break;
+          }
+          visit(piece);
+        });
+  }
+};
+
+}  // namespace owmodel
+
+#endif  // OWMODEL_PARAGRAPH_H
