@@ -16,7 +16,7 @@ namespace {
 using owmodel::Region;
 
 static_assert(sizeof(owmodel_piece) == 48 && offsetof(owmodel_piece, text) == 16 &&
-              offsetof(owmodel_piece, column) == 32);
+              offsetof(owmodel_piece, tab_from) == 32);
 static_assert(sizeof(owmodel_paragraph) == 48 &&
               offsetof(owmodel_paragraph, tab_stops) == 24 &&
               offsetof(owmodel_paragraph, piece_count) == 40);
@@ -68,7 +68,7 @@ class CallbackSink final : public owmodel::ParagraphSink {
     paragraph.ForEachPiece([this](const owmodel::Piece& piece) {
       pieces_.push_back({static_cast<uint32_t>(piece.kind), piece.style.attributes,
                          piece.style.font, piece.style.char_height, piece.text.data(),
-                         piece.text.size(), piece.column, piece.tab.stop,
+                         piece.text.size(), piece.tab.from, piece.tab.stop,
                          piece.tab.column, piece.tab.position});
     });
     const owmodel::ParagraphFormat& format = paragraph.format;

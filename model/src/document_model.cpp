@@ -18,6 +18,11 @@ const owcodepage::Utf8Table& RawCodeTable() {
   return kTable;
 }
 
+constexpr owcodepage::Utf8Sequence kTabByte{{'\t'}, 1};
+constexpr owcodepage::Utf8Sequence kLineEndByte{{'\n'}, 1};
+constexpr owcodepage::Utf8Sequence kNoBreakSpace{{'\xC2', '\xA0'}, 2};  // U+00A0
+constexpr owcodepage::Utf8Sequence kNoBytes{};
+
 void DirectChar(uint32_t code, uintptr_t user1, uintptr_t) noexcept {
   static_cast<DocumentModel&>(owhost::EventSink::FromUser(user1)).OnChar(code);
 }
@@ -91,42 +96,27 @@ void DocumentModel::AppendCharacter(const owcodepage::Utf8Sequence& sequence) {
   open_.content.Append(sequence);
 }
 
-// A piece other than a text run, with its one byte or sequence.
-void DocumentModel::StartPiece(PieceKind kind) {
-  static const owcodepage::Utf8Sequence kTab = owcodepage::Utf8SequenceOf(U'\t');
-  static const owcodepage::Utf8Sequence kLineEnd = owcodepage::Utf8SequenceOf(U'\n');
-  static const owcodepage::Utf8Sequence kNoBreakSpace =
-      owcodepage::Utf8SequenceOf(U'\u00A0');
-  open_.content.Start(kind, style_);
-  switch (kind) {
-    case PieceKind::kTab:
-      open_.content.Append(kTab);
-      break;
-    case PieceKind::kLineBreak:
-      open_.content.Append(kLineEnd);
-      break;
-    case PieceKind::kMark:
-      if (!open_.raw_codes) open_.content.Append(kNoBreakSpace);
-      break;
-    case PieceKind::kText:
-      break;
-  }
-  run_open_ = false;
-}
-
 void DocumentModel::OnSpecialChar(uint32_t code) noexcept {
+  PieceKind kind = PieceKind::kLineBreak;
+  const owcodepage::Utf8Sequence* bytes = &kLineEndByte;
   if (code == OW_SPECIAL_LINE_END) {
     // The soft line end that belongs to the break just reported.
     break_pending_ = false;
-    StartPiece(PieceKind::kLineBreak);
-    return;
+  } else {
+    SettleBreak();
+    if (code == OW_SPECIAL_TAB) {
+      kind = PieceKind::kTab;
+      bytes = &kTabByte;
+    } else if (code == OW_SPECIAL_MARK) {
+      kind = PieceKind::kMark;
+      bytes = open_.raw_codes ? &kNoBytes : &kNoBreakSpace;
+    } else {
+      return;
+    }
   }
-  SettleBreak();
-  if (code == OW_SPECIAL_TAB) {
-    StartPiece(PieceKind::kTab);
-  } else if (code == OW_SPECIAL_MARK) {
-    StartPiece(PieceKind::kMark);
-  }
+  open_.content.Start(kind, style_);
+  open_.content.Append(*bytes);
+  run_open_ = false;
 }
 
 void DocumentModel::OnCharHeight(uint32_t height) noexcept {

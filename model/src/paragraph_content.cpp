@@ -28,23 +28,11 @@ ParagraphContent& ParagraphContent::operator=(ParagraphContent&& other) noexcept
   return *this;
 }
 
-void ParagraphContent::Clear() {
-  pieces_.clear();
-  next_ = bytes_.data();
-  SetLimit();
-}
-
 void ParagraphContent::Grow() {
   const std::size_t used = size();
   bytes_.resize(std::max<std::size_t>(256, 2 * bytes_.size()));
   next_ = bytes_.data() + used;
   SetLimit();
-}
-
-void ParagraphContent::SetLimit() {
-  limit_ = bytes_.size() < sizeof(owcodepage::Utf8Sequence)
-               ? next_
-               : bytes_.data() + bytes_.size() - (sizeof(owcodepage::Utf8Sequence) - 1);
 }
 
 }  // namespace owmodel

@@ -39,8 +39,8 @@ struct CppFields : owmodel::ParagraphSink {
     p.ForEachPiece([&fields](const owmodel::Piece& piece) {
       fields.pieces.emplace_back(
           static_cast<uint32_t>(piece.kind), piece.style.attributes, piece.style.font,
-          piece.style.char_height, std::string(piece.text), piece.column, piece.tab.stop,
-          piece.tab.column, piece.tab.position);
+          piece.style.char_height, std::string(piece.text), piece.tab.from,
+          piece.tab.stop, piece.tab.column, piece.tab.position);
     });
     paragraphs.push_back(std::move(fields));
   }
@@ -61,10 +61,10 @@ void OnParagraph(void* context, const owmodel_paragraph* p, const owmodel_docume
       {}};
   for (size_t i = 0; i < p->piece_count; ++i) {
     const owmodel_piece& piece = p->pieces[i];
-    paragraph.pieces.emplace_back(piece.kind, piece.attributes, piece.font,
-                                  piece.char_height,
-                                  std::string(piece.text, piece.text_size), piece.column,
-                                  piece.tab_stop, piece.tab_column, piece.tab_position);
+    paragraph.pieces.emplace_back(
+        piece.kind, piece.attributes, piece.font, piece.char_height,
+        std::string(piece.text, piece.text_size), piece.tab_from, piece.tab_stop,
+        piece.tab_column, piece.tab_position);
   }
   fields->paragraphs.push_back(std::move(paragraph));
   fields->at_paragraph.push_back(*d);
@@ -119,7 +119,7 @@ TEST_F(ModelCApi, StructsHoldWhatTheCppModelHolds) {
     EXPECT_EQ(c.paragraphs, cpp.paragraphs) << "encoding " << encoding;
     ASSERT_EQ(c.paragraphs.size(), 4u);
     EXPECT_EQ(c.paragraphs[1].pieces.back(),
-              PieceFields(OWMODEL_MARK, 0, 1, 24, "\u00a0", 5, OWMODEL_NONE, 0, 0));
+              PieceFields(OWMODEL_MARK, 0, 1, 24, "\u00a0", 0, OWMODEL_NONE, 0, 0));
     ASSERT_EQ(c.at_end.size(), 1u);
     const owmodel_document& end = c.at_end[0];
     EXPECT_EQ(std::tie(end.first_font, end.first_char_height, end.complete, end.region,

@@ -44,7 +44,7 @@ std::string Describe(const owmodel::Paragraph& paragraph) {
         out += "mark" + StyleOf(piece.style);
         break;
       case PieceKind::kTab:
-        out += "tab " + std::to_string(piece.column) + ">" +
+        out += "tab " + std::to_string(piece.tab.from) + ">" +
                std::to_string(piece.tab.column) +
                (piece.tab.stop == owmodel::TabTarget::kNoStop
                     ? " no stop"

@@ -13,7 +13,7 @@ static void on_paragraph(void* context, const owmodel_paragraph* paragraph,
   for (i = 0; i < paragraph->piece_count; ++i) {
     const owmodel_piece* piece = &paragraph->pieces[i];
     if (piece->kind == OWMODEL_TAB) {
-      printf("%*s", (int)(piece->tab_column - piece->column), "");
+      printf("%*s", (int)(piece->tab_column - piece->tab_from), "");
     } else {
       fwrite(piece->text, 1, piece->text_size, stdout);
     }

@@ -14,7 +14,7 @@ class BodyPrinter : public owmodel::ParagraphSink {
     if (paragraph.region != owmodel::Region::kBody) return;
     paragraph.ForEachPiece([](const owmodel::Piece& piece) {
       if (piece.kind == owmodel::PieceKind::kTab) {
-        std::printf("%*s", static_cast<int>(piece.tab.column - piece.column), "");
+        std::printf("%*s", static_cast<int>(piece.tab.column - piece.tab.from), "");
       } else {
         std::printf("%.*s", static_cast<int>(piece.text.size()), piece.text.data());
       }

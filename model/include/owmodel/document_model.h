@@ -119,9 +119,9 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
   void CloseParagraph(ParagraphEnd end);
   void CloseOpenParagraph(ParagraphEnd end);
   void EnterRegion(Region region);
-  void OnOtherChar(uint32_t code);
+  // Kept out of OnChar, so that the fast path saves no registers.
+  [[gnu::noinline]] void OnOtherChar(uint32_t code);
   void AppendCharacter(const owcodepage::Utf8Sequence& sequence);
-  void StartPiece(PieceKind kind);
   void StyleChanged();
   void CaptureFormat(ParagraphFormat& format) const;
 

@@ -49,10 +49,10 @@ enum owmodel_end {
 };
 
 enum owmodel_piece_kind {
-  OWMODEL_TEXT = 0,       /* characters in one style; text in UTF-8 */
-  OWMODEL_TAB = 1,        /* the text goes on at tab_column; text "\t" */
-  OWMODEL_LINE_BREAK = 2, /* a soft line end inside the paragraph; text "\n" */
-  OWMODEL_MARK = 3        /* the special mark; text U+00A0 */
+  OWMODEL_TEXT = 0,      /* characters in one style; text in UTF-8 */
+  OWMODEL_MARK = 1,      /* the special mark (page number, date, ...); text U+00A0 */
+  OWMODEL_TAB = 2,       /* the text goes on at tab_column; text "\t" */
+  OWMODEL_LINE_BREAK = 3 /* a soft line end inside the paragraph; text "\n" */
 };
 
 /* Bits of owmodel_piece.attributes. */
@@ -70,11 +70,13 @@ typedef struct owmodel_piece {
   uint32_t char_height; /* character height in force, half-points */
   const char* text;     /* not NUL-terminated */
   size_t text_size;
-  uint32_t column;       /* where it starts, in columns from the line's start */
-  uint32_t tab_stop;     /* tab: index into tab_stops of the stop reached, or
+  /* Tabs only; a tab's columns count characters from the line's start (a
+     line after a soft line end starts at the indent's column). */
+  uint32_t tab_from;     /* the column the tab starts at */
+  uint32_t tab_stop;     /* index into tab_stops of the stop it reaches, or
                             OWMODEL_NONE when no stop lies beyond: one column on */
-  uint32_t tab_column;   /* tab: the column the text goes on at */
-  uint32_t tab_position; /* tab: the same in twips */
+  uint32_t tab_column;   /* the column the text goes on at */
+  uint32_t tab_position; /* the same in twips */
 } owmodel_piece;
 
 /* Lengths in twips (1/1440 inch); one column is 144 twips. */

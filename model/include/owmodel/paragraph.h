@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -38,9 +39,9 @@ enum class ParagraphEnd : uint8_t {
 
 enum class PieceKind : uint8_t {
   kText,       // characters in one style
+  kMark,       // the special mark (page number, date, ...), in the style in force
   kTab,        // the text goes on at the next tab stop
   kLineBreak,  // a soft line end: a new line inside the paragraph
-  kMark,       // the special mark (page number, date, ...), in the style in force
 };
 
 struct RunStyle {
@@ -50,10 +51,13 @@ struct RunStyle {
   bool operator==(const RunStyle&) const = default;
 };
 
-// Where a tab goes, worked out from the column it starts at: the first stop
-// of the ruler beyond that column, or, when no stop lies beyond, one column on.
+// Where a tab goes, worked out from the column it starts at (character
+// columns from the line's start, a soft line end's line starting at the
+// indent): the first stop of the ruler beyond that column, or, when no stop
+// lies beyond, one column on.
 struct TabTarget {
   static constexpr uint32_t kNoStop = UINT32_MAX;
+  uint32_t from = 0;        // the column the tab starts at
   uint32_t stop = kNoStop;  // index into the ruler's stops of the stop it reaches
   uint32_t column = 0;      // the column the text goes on at
   uint32_t position = 0;    // twips: the stop's position, or that column's
@@ -72,14 +76,16 @@ struct ParagraphFormat {
   std::vector<uint32_t> tab_stops;  // the ruler: stop positions, as reported
   bool operator==(const ParagraphFormat&) const = default;
 
-  TabTarget TabFrom(uint32_t column) const {
-    for (std::size_t i = 0; i < tab_stops.size(); ++i) {
-      if (tab_stops[i] / OW_TWIPS_PER_COLUMN > column) {
-        return {static_cast<uint32_t>(i), tab_stops[i] / OW_TWIPS_PER_COLUMN,
-                tab_stops[i]};
+  // Where a tab from `column` goes on this ruler.
+  TabTarget TabFrom(uint32_t column) const { return TabFrom(tab_stops, column); }
+  static TabTarget TabFrom(std::span<const uint32_t> stops, uint32_t column) {
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+      if (stops[i] / OW_TWIPS_PER_COLUMN > column) {
+        return {column, static_cast<uint32_t>(i), stops[i] / OW_TWIPS_PER_COLUMN,
+                stops[i]};
       }
     }
-    return {TabTarget::kNoStop, column + 1, (column + 1) * OW_TWIPS_PER_COLUMN};
+    return {column, TabTarget::kNoStop, column + 1, (column + 1) * OW_TWIPS_PER_COLUMN};
   }
 };
 
@@ -91,15 +97,35 @@ struct Piece {
   // the model keeps them). Mark: U+00A0 in UTF-8 (nothing with raw codes).
   // Tab: "\t". Soft line end: "\n".
   std::string_view text;
-  uint32_t column = 0;  // where it starts, in character columns from the line's start
-  TabTarget tab;        // tab only
+  TabTarget tab;  // tab only
 };
 
 // The characters in UTF-8 text: its bytes that are not continuation bytes.
+// Runs are mostly short and ASCII, so eight bytes at a time are taken whole
+// when none of them is above 0x7F.
 inline uint32_t CodePoints(std::string_view utf8) {
+  auto count_bytes = [](const char* p, std::size_t n) {
+    uint32_t count = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
+    return count;
+  };
+  const char* p = utf8.data();
+  std::size_t n = utf8.size();
   uint32_t count = 0;
-  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    count += (word & 0x8080808080808080u) == 0 ? 8 : count_bytes(p, 8);
+  }
+  if (n >= 4) {
+    uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    count += (word & 0x80808080u) == 0 ? 4 : count_bytes(p, 4);
+    p += 4;
+    n -= 4;
+  }
+  return count + count_bytes(p, n);
 }
 
 // What one paragraph holds while it is assembled and until it is handed
@@ -135,15 +161,9 @@ class OWMODEL_API ParagraphContent {
   // soft line end, U+00A0 for the mark.
   std::string_view PlainText() const { return {bytes_.data(), size()}; }
 
-  // visit(const Stored&, std::string_view text) for each piece in order.
-  template <typename Visit>
-  void ForEachStored(Visit visit) const {
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
-      const std::size_t end = i + 1 < pieces_.size() ? pieces_[i + 1].begin : size();
-      visit(pieces_[i],
-            std::string_view(bytes_.data() + pieces_[i].begin, end - pieces_[i].begin));
-    }
-  }
+  // The pieces in order; piece i's bytes run from its begin to the next
+  // piece's begin, the last one's to the end of PlainText().
+  std::span<const Stored> pieces() const { return pieces_; }
 
   void Start(PieceKind kind, const RunStyle& style) {
     pieces_.push_back({kind, style, size()});
@@ -160,12 +180,20 @@ class OWMODEL_API ParagraphContent {
     if (!HasRoom()) Grow();
     AppendInPlace(sequence);
   }
-  void Clear();
+  void Clear() {
+    pieces_.clear();
+    next_ = bytes_.data();
+    SetLimit();
+  }
 
  private:
   std::size_t size() const { return static_cast<std::size_t>(next_ - bytes_.data()); }
   void Grow();
-  void SetLimit();
+  void SetLimit() {
+    limit_ = bytes_.size() < sizeof(owcodepage::Utf8Sequence)
+                 ? next_
+                 : bytes_.data() + bytes_.size() - (sizeof(owcodepage::Utf8Sequence) - 1);
+  }
 
   std::vector<char> bytes_;  // the text up to next_, then room
   char* next_ = nullptr;     // where the next character goes
@@ -183,33 +211,76 @@ struct Paragraph {
   bool empty() const { return content.empty(); }
   std::string_view PlainText() const { return content.PlainText(); }
 
-  // visit(const Piece&) for each piece in order, with the column it starts
-  // at and a tab's target: text moves the column on by its characters, the
-  // mark by one, a tab to its target, and a soft line end back to the
-  // indent's column.
+  // visit(const Piece&) for each piece in order, a tab with its target.
   template <typename Visit>
   void ForEachPiece(Visit visit) const {
-    uint32_t column = 0;
-    content.ForEachStored(
-        [&](const ParagraphContent::Stored& stored, std::string_view text) {
-          Piece piece{stored.kind, stored.style, text, column, {}};
-          switch (stored.kind) {
-            case PieceKind::kText:
-              column += raw_codes ? static_cast<uint32_t>(text.size()) : CodePoints(text);
-              break;
-            case PieceKind::kMark:
-              ++column;
-              break;
-            case PieceKind::kTab:
-              piece.tab = format.TabFrom(column);
-              column = piece.tab.column;
-              break;
-            case PieceKind::kLineBreak:
-              column = format.indent / OW_TWIPS_PER_COLUMN;
-              break;
+    Walk<false>(visit);
+  }
+  // The same with every special mark joined, as text, to the runs of its
+  // style around it: neighbouring characters of one style form one run, as
+  // text outputs write them.
+  template <typename Visit>
+  void ForEachRun(Visit visit) const {
+    Walk<true>(visit);
+  }
+
+ private:
+  static bool IsTextual(PieceKind kind) { return kind <= PieceKind::kMark; }
+
+  // Works from local copies of the content's pointers, which the visitor's
+  // writes cannot change. Columns are counted only where a tab needs them:
+  // between a line's start or a tab and the next tab lie only text and
+  // marks, whose characters are counted at once (the mark's U+00A0 is one;
+  // with raw codes every byte is one, and a mark has none).
+  template <bool kJoinMarks, typename Visit>
+  void Walk(Visit visit) const {
+    const std::span<const ParagraphContent::Stored> pieces = content.pieces();
+    const char* const text = content.PlainText().data();
+    const std::size_t text_size = content.PlainText().size();
+    const std::span<const uint32_t> stops = format.tab_stops;
+    const uint32_t indent_column = format.indent / OW_TWIPS_PER_COLUMN;
+    auto end_of = [&](std::size_t i) {
+      return i + 1 < pieces.size() ? pieces[i + 1].begin : text_size;
+    };
+    uint32_t column = 0;           // at byte `counted`
+    std::size_t counted = 0;       // the bytes before it are counted in `column`
+    uint32_t uncounted_marks = 0;  // raw codes: the marks since `counted`
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const ParagraphContent::Stored& stored = pieces[i];
+      Piece piece{stored.kind, stored.style, {}, {}};
+      std::size_t bytes_end = end_of(i);
+      switch (stored.kind) {
+        case PieceKind::kText:
+        case PieceKind::kMark:
+          uncounted_marks += stored.kind == PieceKind::kMark;
+          if constexpr (kJoinMarks) {
+            while (i + 1 < pieces.size() && IsTextual(pieces[i + 1].kind) &&
+                   pieces[i + 1].style == stored.style) {
+              uncounted_marks += pieces[++i].kind == PieceKind::kMark;
+              bytes_end = end_of(i);
+            }
+            piece.kind = PieceKind::kText;
           }
-          visit(piece);
-        });
+          break;
+        case PieceKind::kTab: {
+          const std::string_view before(text + counted, stored.begin - counted);
+          column += raw_codes ? static_cast<uint32_t>(before.size()) + uncounted_marks
+                              : CodePoints(before);
+          piece.tab = ParagraphFormat::TabFrom(stops, column);
+          column = piece.tab.column;
+          counted = bytes_end;
+          uncounted_marks = 0;
+          break;
+        }
+        case PieceKind::kLineBreak:
+          column = indent_column;
+          counted = bytes_end;
+          uncounted_marks = 0;
+          break;
+      }
+      piece.text = std::string_view(text + stored.begin, bytes_end - stored.begin);
+      visit(piece);
+    }
   }
 };
 
