@@ -27,7 +27,7 @@ void Render(const owrender::RenderOptions &options, owrender::Format format,
             const std::function<void(owhost::EventSink &)> &decode) {
   std::ostringstream out;
   const std::unique_ptr<owrender::Renderer> renderer = MakeRenderer(format, options, out);
-  decode(*renderer);
+  decode(renderer->sink());
   renderer->Finish();
 }
 

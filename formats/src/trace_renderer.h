@@ -13,9 +13,11 @@
 
 namespace owrender {
 
-class TraceRenderer final : public Renderer {
+class TraceRenderer final : public Renderer, public owhost::EventSink {
  public:
   explicit TraceRenderer(std::ostream& out) : out_(out) {}
+
+  owhost::EventSink& sink() override { return *this; }
 
   void OnChar(uint32_t code) noexcept override;
   void OnSpecialChar(uint32_t code) noexcept override;

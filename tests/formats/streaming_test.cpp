@@ -32,10 +32,10 @@ TEST(Streaming, BodyLeavesTheRendererBeforeTheDocumentEnds) {
   for (const Format format : {Format::kText, Format::kHtml}) {
     std::ostringstream out;
     const auto renderer = MakeRenderer(format, {}, out);
-    Play(InBody(body.script), *renderer);
+    Play(InBody(body.script), renderer->sink());
     const std::size_t before_end = out.str().size();
     EXPECT_GT(before_end, std::size_t{64} << 10) << FormatName(format);
-    Play("EmitBreak 2\n", *renderer);
+    Play("EmitBreak 2\n", renderer->sink());
     renderer->Finish();
     EXPECT_GT(out.str().size(), before_end) << FormatName(format);
     if (format == Format::kText) {

@@ -152,7 +152,7 @@ Outcome ConvertOne(const owhost::Module& module, const Job& job,
     if (!job.title.empty()) render.title = job.title;
     const auto renderer = owrender::MakeRenderer(settings.format, render, out);
     const owhost::ConvertReport report =
-        owhost::Convert(module, input.io(), *renderer, KitOptions(settings));
+        owhost::Convert(module, input.io(), renderer->sink(), KitOptions(settings));
     renderer->Finish();
 
     if (file) {

@@ -1,11 +1,11 @@
-#include "owrender/renderer.h"
-
+// The formats by name, and the renderer of each.
 #include <array>
 
-#include "html_renderer.h"
-#include "json_renderer.h"
-#include "text_renderer.h"
-#include "trace_renderer.h"
+#include "html/html_renderer.h"
+#include "json/json_renderer.h"
+#include "owrender/renderer.h"
+#include "src/trace_renderer.h"
+#include "text/text_renderer.h"
 
 namespace owrender {
 namespace {

@@ -4,34 +4,35 @@
 //
 // The header and the body are written as their paragraphs close; the footer,
 // which the document holds before the body, is kept until the end.
-#ifndef OWRENDER_TEXT_RENDERER_H
-#define OWRENDER_TEXT_RENDERER_H
+#ifndef OWRENDER_TEXT_TEXT_RENDERER_H
+#define OWRENDER_TEXT_TEXT_RENDERER_H
 
 #include <ostream>
 #include <vector>
 
-#include "output_buffer.h"
-#include "paragraph_assembler.h"
+#include "shared/model_renderer.h"
+#include "shared/output_buffer.h"
 
 namespace owrender {
 
-class TextRenderer final : public ParagraphAssembler {
+class TextRenderer final : public ModelRenderer {
  public:
   TextRenderer(const RenderOptions& options, std::ostream& out)
-      : ParagraphAssembler(options, RunStyles::kIgnored), out_(out) {}
+      : ModelRenderer(options, owmodel::RunStyles::kIgnored), out_(out) {}
 
  private:
-  void Take(AssembledParagraph& paragraph) override;
-  void End() override;
+  void Take(owmodel::Paragraph& paragraph,
+            const owmodel::DocumentFacts& document) override;
+  void End(const owmodel::DocumentFacts& document) override;
   void StartBody();
-  void Write(const ParagraphContent& content);
+  void Write(const owmodel::Paragraph& paragraph);
 
   OutputBuffer out_;
   bool header_started_ = false;  // its label is written
   bool body_started_ = false;
-  std::vector<ParagraphContent> footer_;
+  std::vector<owmodel::Paragraph> footer_;
 };
 
 }  // namespace owrender
 
-#endif  // OWRENDER_TEXT_RENDERER_H
+#endif  // OWRENDER_TEXT_TEXT_RENDERER_H

@@ -40,23 +40,11 @@ std::string_view EscapeOf(char c) {
 
 uint32_t Columns(uint32_t twips) { return twips / OW_TWIPS_PER_COLUMN; }
 
-uint32_t CodePoints(std::string_view utf8) {
-  uint32_t count = 0;
-  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
-// Column of the next tab stop beyond `column`, or the next column.
-uint32_t TabTarget(const ParagraphFormat& format, uint32_t column) {
-  for (const uint32_t stop : format.tab_stops) {
-    if (Columns(stop) > column) return Columns(stop);
-  }
-  return column + 1;
-}
-
 }  // namespace
 
-void HtmlRenderer::Take(AssembledParagraph& paragraph) {
+void HtmlRenderer::Take(owmodel::Paragraph& paragraph,
+                        const owmodel::DocumentFacts& document) {
+  document_ = document;
   if (!initial_style_known()) {
     waiting_.push_back(std::move(paragraph));
     return;
@@ -65,13 +53,14 @@ void HtmlRenderer::Take(AssembledParagraph& paragraph) {
   Place(paragraph);
 }
 
-void HtmlRenderer::End() {
+void HtmlRenderer::End(const owmodel::DocumentFacts& document) {
+  document_ = document;
   WriteWaiting();
   Enter(Element::kBody);
   out_.Append("</section>\n");
   if (!footer_.empty()) {
     out_.Append("<footer class=\"ow-footer\">\n");
-    for (const AssembledParagraph& paragraph : footer_) WriteParagraph(paragraph);
+    for (const owmodel::Paragraph& paragraph : footer_) WriteParagraph(paragraph);
     out_.Append("</footer>\n");
   }
   out_.Append("</article>\n");
@@ -79,17 +68,17 @@ void HtmlRenderer::End() {
   out_.Finish();
 }
 
-void HtmlRenderer::Place(AssembledParagraph& paragraph) {
-  if (paragraph.block == Block::kFooter) {
+void HtmlRenderer::Place(owmodel::Paragraph& paragraph) {
+  if (paragraph.region == owmodel::Region::kFooter) {
     footer_.push_back(std::move(paragraph));
     return;
   }
-  Enter(paragraph.block == Block::kHeader ? Element::kHeader : Element::kBody);
+  Enter(paragraph.region == owmodel::Region::kHeader ? Element::kHeader : Element::kBody);
   WriteParagraph(paragraph);
 }
 
 void HtmlRenderer::WriteWaiting() {
-  for (AssembledParagraph& paragraph : waiting_) Place(paragraph);
+  for (owmodel::Paragraph& paragraph : waiting_) Place(paragraph);
   waiting_.clear();
 }
 
@@ -127,12 +116,12 @@ void HtmlRenderer::StartDocument() {
   out_.Append("\">\n");
 }
 
-void HtmlRenderer::WriteParagraph(const AssembledParagraph& paragraph) {
-  const ParagraphFormat& format = paragraph.format;
+void HtmlRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
+  const owmodel::ParagraphFormat& format = paragraph.format;
   out_.Append("<p style=\"margin:0;white-space:pre-wrap;line-height:");
   WriteDecimal(format.line_spacing, 20);
   out_.Append("pt");
-  if (format.alignment == Alignment::kCentre) out_.Append(";text-align:center");
+  if (format.alignment == owmodel::Alignment::kCentre) out_.Append(";text-align:center");
   if (format.indent > 0) {
     out_.Append(";padding-left:");
     out_.AppendNumber(Columns(format.indent));
@@ -143,30 +132,24 @@ void HtmlRenderer::WriteParagraph(const AssembledParagraph& paragraph) {
   out_.Append('"');
   if (!format.tab_stops.empty()) out_.Append(TabStopsAttribute(format.tab_stops));
   out_.Append('>');
-  uint32_t column = 0;
-  paragraph.content.ForEachPiece(
-      [&](const ParagraphContent::Piece& piece, std::string_view text) {
-        switch (piece.kind) {
-          case Inline::Kind::kText:
-            WriteRun(piece.style, text);
-            column += CodePoints(text);
-            break;
-          case Inline::Kind::kTab: {
-            const uint32_t target = TabTarget(format, column);
-            out_.Append("<span class=\"ow-tab\" style=\"display:inline-block;width:");
-            out_.AppendNumber(target - column);
-            out_.Append("ch\"></span>");
-            column = target;
-            break;
-          }
-          case Inline::Kind::kLineBreak:
-            out_.Append("<br>");
-            column = Columns(format.indent);
-            break;
-        }
-      });
+  paragraph.ForEachRun([&](const owmodel::Piece& piece) {
+    switch (piece.kind) {
+      case owmodel::PieceKind::kText:
+      case owmodel::PieceKind::kMark:
+        WriteRun(piece.style, piece.text);
+        break;
+      case owmodel::PieceKind::kTab:
+        out_.Append("<span class=\"ow-tab\" style=\"display:inline-block;width:");
+        out_.AppendNumber(piece.tab.column - piece.tab.from);
+        out_.Append("ch\"></span>");
+        break;
+      case owmodel::PieceKind::kLineBreak:
+        out_.Append("<br>");
+        break;
+    }
+  });
   // An empty paragraph still takes a line.
-  if (paragraph.content.empty() || paragraph.content.EndsWithLineBreak()) {
+  if (paragraph.empty() || paragraph.content.EndsWith(owmodel::PieceKind::kLineBreak)) {
     out_.Append("<br>");
   }
   out_.Append("</p>\n");
@@ -185,7 +168,7 @@ std::string_view HtmlRenderer::TabStopsAttribute(const std::vector<uint32_t>& st
   return tab_stops_attribute_;
 }
 
-void HtmlRenderer::WriteRun(const RunStyle& style, std::string_view text) {
+void HtmlRenderer::WriteRun(owmodel::RunStyle style, std::string_view text) {
   const bool other_font = style.font != initial_font();
   const bool other_height = style.char_height != initial_char_height();
   if (other_font || other_height) {
@@ -202,18 +185,18 @@ void HtmlRenderer::WriteRun(const RunStyle& style, std::string_view text) {
     }
     out_.Append('>');
   }
-  for (std::size_t i = 0; i < kAttributes.size(); ++i) {
+  for (std::size_t i = 0; i < owmodel::kAttributes.size(); ++i) {
     if (style.attributes & (1u << i)) {
       out_.Append('<');
-      out_.Append(kAttributes[i].html_tag);
+      out_.Append(owmodel::kAttributes[i].html_tag);
       out_.Append('>');
     }
   }
   WriteEscaped(text);
-  for (std::size_t i = kAttributes.size(); i-- > 0;) {
+  for (std::size_t i = owmodel::kAttributes.size(); i-- > 0;) {
     if (style.attributes & (1u << i)) {
       out_.Append("</");
-      out_.Append(kAttributes[i].html_tag);
+      out_.Append(owmodel::kAttributes[i].html_tag);
       out_.Append('>');
     }
   }

@@ -4,19 +4,19 @@
 
 namespace owrender {
 
-void TextRenderer::Take(AssembledParagraph& paragraph) {
-  switch (paragraph.block) {
-    case Block::kHeader:
+void TextRenderer::Take(owmodel::Paragraph& paragraph, const owmodel::DocumentFacts&) {
+  switch (paragraph.region) {
+    case owmodel::Region::kHeader:
       if (!header_started_) out_.Append("=== header ===\n");
       header_started_ = true;
-      Write(paragraph.content);
+      Write(paragraph);
       return;
-    case Block::kFooter:
-      footer_.push_back(std::move(paragraph.content));
+    case owmodel::Region::kFooter:
+      footer_.push_back(std::move(paragraph));
       return;
-    case Block::kBody:
+    case owmodel::Region::kBody:
       StartBody();
-      Write(paragraph.content);
+      Write(paragraph);
       return;
   }
 }
@@ -29,15 +29,15 @@ void TextRenderer::StartBody() {
   if (header_started_ || !footer_.empty()) out_.Append("=== body ===\n");
 }
 
-void TextRenderer::End() {
+void TextRenderer::End(const owmodel::DocumentFacts&) {
   StartBody();
   if (!footer_.empty()) out_.Append("=== footer ===\n");
-  for (const ParagraphContent& content : footer_) Write(content);
+  for (const owmodel::Paragraph& paragraph : footer_) Write(paragraph);
   out_.Finish();
 }
 
-void TextRenderer::Write(const ParagraphContent& content) {
-  out_.Append(content.PlainText());
+void TextRenderer::Write(const owmodel::Paragraph& paragraph) {
+  out_.Append(paragraph.PlainText());
   out_.Append('\n');
 }
 

@@ -17,46 +17,56 @@
 // Paragraphs are written as they close, once the document's first font and
 // character height are known (the module reports both before any text); the
 // footer, which the document holds before the body, is kept until the end.
-#ifndef OWRENDER_HTML_RENDERER_H
-#define OWRENDER_HTML_RENDERER_H
+#ifndef OWRENDER_HTML_HTML_RENDERER_H
+#define OWRENDER_HTML_HTML_RENDERER_H
 
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "output_buffer.h"
-#include "paragraph_assembler.h"
+#include "shared/model_renderer.h"
+#include "shared/output_buffer.h"
 
 namespace owrender {
 
-class HtmlRenderer final : public ParagraphAssembler {
+class HtmlRenderer final : public ModelRenderer {
  public:
   HtmlRenderer(const RenderOptions& options, std::ostream& out)
-      : ParagraphAssembler(options, RunStyles::kKept), options_(options), out_(out) {}
+      : ModelRenderer(options, owmodel::RunStyles::kKept), options_(options), out_(out) {}
 
  private:
   enum class Element { kNone, kHeader, kBody };
 
-  void Take(AssembledParagraph& paragraph) override;
-  void End() override;
-  void Place(AssembledParagraph& paragraph);
+  void Take(owmodel::Paragraph& paragraph,
+            const owmodel::DocumentFacts& document) override;
+  void End(const owmodel::DocumentFacts& document) override;
+  void Place(owmodel::Paragraph& paragraph);
   void WriteWaiting();
   void Enter(Element element);
   void StartDocument();
-  void WriteParagraph(const AssembledParagraph& paragraph);
-  void WriteRun(const RunStyle& style, std::string_view text);
+  void WriteParagraph(const owmodel::Paragraph& paragraph);
+  void WriteRun(owmodel::RunStyle style, std::string_view text);
   void WriteEscaped(std::string_view text);
   void WriteDecimal(uint32_t value, uint32_t divisor);
   std::string_view TabStopsAttribute(const std::vector<uint32_t>& stops);
 
+  // The first font and character height reported (0 before any).
+  uint32_t initial_font() const { return document_.first_font.value_or(0); }
+  uint32_t initial_char_height() const { return document_.first_char_height.value_or(0); }
+  // Both have been reported, so they no longer change.
+  bool initial_style_known() const {
+    return document_.first_font.has_value() && document_.first_char_height.has_value();
+  }
+
   RenderOptions options_;
   OutputBuffer out_;
-  bool started_ = false;  // the page head and the document element are written
+  owmodel::DocumentFacts document_;  // as of the last paragraph
+  bool started_ = false;             // the page head and the document element are written
   Element open_ = Element::kNone;
   // Closed before the first font and height were known, in document order.
-  std::vector<AssembledParagraph> waiting_;
-  std::vector<AssembledParagraph> footer_;
+  std::vector<owmodel::Paragraph> waiting_;
+  std::vector<owmodel::Paragraph> footer_;
   // The data-tab-stops attribute of the stops last written: a ruler holds
   // for many paragraphs, so it is formatted once per ruler.
   std::vector<uint32_t> attribute_stops_;
@@ -65,4 +75,4 @@ class HtmlRenderer final : public ParagraphAssembler {
 
 }  // namespace owrender
 
-#endif  // OWRENDER_HTML_RENDERER_H
+#endif  // OWRENDER_HTML_HTML_RENDERER_H
