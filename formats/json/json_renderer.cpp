@@ -10,17 +10,9 @@ namespace {
 
 constexpr int kModelVersion = 1;
 
-struct NamedRegion {
-  std::string_view name;
-  owmodel::Region region;
-};
-
 // The blocks in the order a reader meets them on the page.
-constexpr NamedRegion kReadingOrder[] = {
-    {"header", owmodel::Region::kHeader},
-    {"body", owmodel::Region::kBody},
-    {"footer", owmodel::Region::kFooter},
-};
+constexpr owmodel::Region kReadingOrder[] = {
+    owmodel::Region::kHeader, owmodel::Region::kBody, owmodel::Region::kFooter};
 
 std::string Quoted(std::string_view text) {
   std::string out = "\"";
@@ -76,10 +68,11 @@ void JsonRenderer::End(const owmodel::DocumentFacts& document) {
   WriteList(out_, fonts, [this](uint32_t font) { out_ << font; });
   out_ << ",\n  \"regions\": {";
   bool first_region = true;
-  for (const NamedRegion& named : kReadingOrder) {
-    out_ << (first_region ? "\n" : ",\n") << "    " << Quoted(named.name) << ": [";
+  for (const owmodel::Region region : kReadingOrder) {
+    out_ << (first_region ? "\n" : ",\n") << "    " << Quoted(owmodel::RegionName(region))
+         << ": [";
     first_region = false;
-    const auto& paragraphs = regions_[static_cast<std::size_t>(named.region)];
+    const auto& paragraphs = regions_[static_cast<std::size_t>(region)];
     if (!paragraphs.empty()) {
       bool first = true;
       for (const owmodel::Paragraph& paragraph : paragraphs) {

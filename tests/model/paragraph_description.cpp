@@ -5,7 +5,6 @@ namespace {
 
 using owmodel::PieceKind;
 
-constexpr const char* kRegionNames[] = {"header", "footer", "body"};
 constexpr const char* kEndNames[] = {"break", "region end", "document end"};
 
 std::string StyleOf(const owmodel::RunStyle& style) {
@@ -23,7 +22,7 @@ std::string StyleOf(const owmodel::RunStyle& style) {
 
 std::string Describe(const owmodel::Paragraph& paragraph) {
   const owmodel::ParagraphFormat& format = paragraph.format;
-  std::string out = std::string(kRegionNames[static_cast<int>(paragraph.region)]) + " " +
+  std::string out = std::string(owmodel::RegionName(paragraph.region)) + " " +
                     kEndNames[static_cast<int>(paragraph.end)];
   if (format.alignment == owmodel::Alignment::kCentre) out += " centre";
   if (format.indent != 0) out += " indent " + std::to_string(format.indent);

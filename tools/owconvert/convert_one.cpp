@@ -18,6 +18,7 @@
 #include "owhost/convert.h"
 #include "owhost/io_objects.h"
 #include "owhost/plausibility.h"
+#include "owmodel/document_model.h"
 
 namespace owconvert {
 namespace {
@@ -161,6 +162,14 @@ Outcome ConvertOne(const owhost::Module& module, const Job& job,
       return Failed("cannot write standard output");
     }
     std::vector<std::string> warnings = owhost::PlausibilityWarnings(input.Prefix());
+    if (const owmodel::DocumentFacts* facts = renderer->facts()) {
+      if (const auto block = owmodel::UnendedBlock(*facts, report.end_offset)) {
+        const std::string name(owmodel::RegionName(*block));
+        warnings.push_back(
+            "the " + name +
+            " block has no block end: the rest of the document was read as " + name);
+      }
+    }
     if (report.status != owhost::ReadStatus::kComplete) {
       return {Outcome::Status::kEndedEarly,
               "ended early at offset " + std::to_string(report.end_offset) +

@@ -27,6 +27,19 @@ namespace owmodel {
 // EndRegion.
 enum class Region : uint8_t { kHeader, kFooter, kBody };
 
+// "header", "footer" or "body".
+constexpr std::string_view RegionName(Region region) {
+  switch (region) {
+    case Region::kHeader:
+      return "header";
+    case Region::kFooter:
+      return "footer";
+    case Region::kBody:
+      break;
+  }
+  return "body";
+}
+
 enum class Alignment : uint8_t { kLeft, kCentre };
 
 // How a paragraph ended.

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "owwrite/builder.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/tool_run.h"
 
@@ -90,11 +92,47 @@ TEST_F(OwconvertCli, WarnsWhenTheInputDoesNotLookLikeADocument) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
             "owconvert: other.bin: warning: no ruler end in the first 512 bytes: this may "
-            "not be an OfficeWriter document\n");
+            "not be an OfficeWriter document\n"
+            "owconvert: other.bin: warning: the header block has no block end: the rest "
+            "of the document was read as header\n");
   EXPECT_TRUE(fs::exists(dir_ / "other.txt"));
 
   Spit(dir_ / "good.ow", Letter("Fine"));
   EXPECT_EQ(Convert("-o good.txt good.ow").err, "");
+}
+
+// The module reads the rest of the document as the header or footer whose
+// text has no block end; the output keeps that reading, and says so once.
+TEST_F(OwconvertCli, WarnsOnceOfAHeaderOrFooterWithoutItsBlockEnd) {
+  struct Case {
+    const char* name;
+    std::optional<owwrite::Section> unended;
+    const char* warning;
+  } const cases[] = {
+      {"every block ended", std::nullopt, ""},
+      {"header", owwrite::Section::kHeader,
+       "owconvert: doc.ow: warning: the header block has no block end: the rest of the "
+       "document was read as header\n"},
+      {"footer", owwrite::Section::kFooter,
+       "owconvert: doc.ow: warning: the footer block has no block end: the rest of the "
+       "document was read as footer\n"},
+  };
+  for (const Case& c : cases) {
+    owwrite::DocumentBuilder doc;
+    doc.In(owwrite::Section::kHeader).Text("Head").ParagraphEnd();
+    doc.In(owwrite::Section::kFooter).Text("Foot").ParagraphEnd();
+    doc.In(owwrite::Section::kBody).Text("Body").ParagraphEnd();
+    if (c.unended) doc.OmitEnd(*c.unended);
+    Spit(dir_ / "doc.ow", doc.Build());
+    for (const char* format : {"text", "html", "json"}) {
+      const ToolRun run = Convert(std::string("--to ") + format + " -o out doc.ow");
+      EXPECT_EQ(run.status, 0) << c.name << ", " << format;
+      EXPECT_EQ(run.err, c.warning) << c.name << ", " << format;
+    }
+  }
+  // The last document's footer took the body, and is written as footer.
+  EXPECT_EQ(Convert("doc.ow").out,
+            "=== header ===\nHead\n=== body ===\n=== footer ===\nFoot\nBody\n");
 }
 
 TEST_F(OwconvertCli, ConvertsATreeInParallelInTheOrderOfItsPaths) {
@@ -137,13 +175,15 @@ TEST_F(OwconvertCli, RefusesOutputsThatWouldReplaceADocumentOrEachOther) {
     const char* arguments;
     const char* message;
   } cases[] = {
-      {"-o a.ow a.ow", "owconvert: a.ow: the output a.ow would replace the document itself\n"},
+      {"-o a.ow a.ow",
+       "owconvert: a.ow: the output a.ow would replace the document itself\n"},
       {"-o same.ow a.ow",
        "owconvert: a.ow: the output same.ow would replace the document itself\n"},
       {"-o a.ow - < a.ow",
        "owconvert: standard input: the output a.ow would replace the document itself\n"},
       {"--out-dir . notes.txt",
-       "owconvert: notes.txt: the output ./notes.txt would replace the document itself\n"},
+       "owconvert: notes.txt: the output ./notes.txt would replace the document "
+       "itself\n"},
       {"-q --out-dir out x/b.ow y/b.ow",
        "owconvert: y/b.ow: its output out/b.txt is already that of x/b.ow\n"
        "owconvert: 2 documents: 1 converted, 0 ended early, 1 failed\n"},
@@ -160,7 +200,8 @@ TEST_F(OwconvertCli, RefusesOutputsThatWouldReplaceADocumentOrEachOther) {
 TEST_F(OwconvertCli, OutputsOfParallelJobsAllTakeTheUmask) {
   // Reading the umask means setting it; threads that did so at once could
   // leave it at 0 and files open to everyone.
-  for (int i = 0; i < 300; ++i) Spit(dir_ / "in" / ("d" + std::to_string(i) + ".ow"), Letter("x"));
+  for (int i = 0; i < 300; ++i)
+    Spit(dir_ / "in" / ("d" + std::to_string(i) + ".ow"), Letter("x"));
   const mode_t saved = umask(027);
   const ToolRun run = Convert("--jobs 16 -r --out-dir out in");
   umask(saved);
