@@ -1,19 +1,26 @@
 #include "html_renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
 
 #include "owfilter/host_routines.h"
+#include "owformat/facts.h"
 
 namespace owrender {
 namespace {
 
 constexpr std::string_view kPageStyle =
-    "body{margin:2em auto;max-width:60em;padding:0 1em;background:#fff;color:#000}\n"
-    ".ow-header,.ow-footer{color:#333}\n"
-    ".ow-header{border-bottom:1px solid #999;padding-bottom:.5em;margin-bottom:1em}\n"
-    ".ow-footer{border-top:1px solid #999;padding-top:.5em;margin-top:1em}\n";
+    "body{margin:2em auto;max-width:60em;padding:0 1em;background:#fff;color:#000}\n";
+
+// The header's and footer's own rules, inline so that a fragment keeps them.
+constexpr std::string_view kHeaderStart =
+    "<header class=\"ow-header\" style=\"color:#333;border-bottom:1px solid #999;"
+    "padding-bottom:.5em;margin-bottom:1em\">\n";
+constexpr std::string_view kFooterStart =
+    "<footer class=\"ow-footer\" style=\"color:#333;border-top:1px solid #999;"
+    "padding-top:.5em;margin-top:1em\">\n";
 
 // The bytes EscapeOf replaces, for a scan that tests one table entry a byte.
 constexpr std::array<bool, 256> kNeedsEscape = [] {
@@ -40,6 +47,27 @@ std::string_view EscapeOf(char c) {
 
 uint32_t Columns(uint32_t twips) { return twips / OW_TWIPS_PER_COLUMN; }
 
+// A paragraph's distance between lines, never below the height of its
+// tallest text (of the document's text for an empty one), so that lines do
+// not print over each other: twips, 10 to the half-point.
+uint32_t LineHeight(const owmodel::Paragraph& paragraph, uint32_t document_height) {
+  uint32_t tallest = paragraph.empty() ? document_height : 0;
+  for (const owmodel::ParagraphContent::Stored& piece : paragraph.content.pieces()) {
+    if (piece.kind <= owmodel::PieceKind::kMark && piece.style.char_height > tallest) {
+      tallest = piece.style.char_height;
+    }
+  }
+  return std::max(paragraph.format.line_spacing, tallest * 10);
+}
+
+// The columns of a ruler: through its last stop; without stops, as many as
+// a stop can stand at.
+uint32_t RulerColumns(const std::vector<uint32_t>& stops) {
+  uint32_t last = owformat::kMaxStopColumn;
+  if (!stops.empty()) last = Columns(*std::max_element(stops.begin(), stops.end()));
+  return last + 1;
+}
+
 }  // namespace
 
 void HtmlRenderer::Take(owmodel::Paragraph& paragraph,
@@ -59,7 +87,7 @@ void HtmlRenderer::End(const owmodel::DocumentFacts& document) {
   Enter(Element::kBody);
   out_.Append("</section>\n");
   if (!footer_.empty()) {
-    out_.Append("<footer class=\"ow-footer\">\n");
+    out_.Append(kFooterStart);
     for (const owmodel::Paragraph& paragraph : footer_) WriteParagraph(paragraph);
     out_.Append("</footer>\n");
   }
@@ -87,7 +115,7 @@ void HtmlRenderer::Enter(Element element) {
   StartDocument();
   if (open_ == element) return;
   if (open_ == Element::kHeader) out_.Append("</header>\n");
-  out_.Append(element == Element::kHeader ? "<header class=\"ow-header\">\n"
+  out_.Append(element == Element::kHeader ? kHeaderStart
                                           : "<section class=\"ow-body\">\n");
   open_ = element;
 }
@@ -119,14 +147,17 @@ void HtmlRenderer::StartDocument() {
 void HtmlRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
   const owmodel::ParagraphFormat& format = paragraph.format;
   out_.Append("<p style=\"margin:0;white-space:pre-wrap;line-height:");
-  WriteDecimal(format.line_spacing, 20);
+  WriteDecimal(LineHeight(paragraph, initial_char_height()), 20);
   out_.Append("pt");
   if (format.alignment == owmodel::Alignment::kCentre) out_.Append(";text-align:center");
   if (format.indent > 0) {
+    // A damaged document's indent may lie far beyond its ruler.
+    const uint32_t indent =
+        std::min(Columns(format.indent), RulerColumns(format.tab_stops));
     out_.Append(";padding-left:");
-    out_.AppendNumber(Columns(format.indent));
+    out_.AppendNumber(indent);
     out_.Append("ch;text-indent:-");
-    out_.AppendNumber(Columns(format.indent));
+    out_.AppendNumber(indent);
     out_.Append("ch");
   }
   out_.Append('"');

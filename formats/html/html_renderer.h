@@ -1,13 +1,17 @@
 // A standalone HTML5 page, or only its document element (fragment mode).
 //
 // Everything that shapes the document is inline on its elements, so a
-// fragment looks the same as the page:
+// fragment looks the same as the page (the page's style sheet only places
+// the document on the page):
 //  - the document element sets a monospace font, in which one character
 //    column is 1ch wide; the character height (half-points) gives font-size;
-//  - a paragraph is a <p> that keeps its spaces (white-space:pre-wrap); alignment gives
-//    text-align, line spacing line-height, the indent a hanging indent
-//    (padding-left with a negative text-indent) in columns of 1ch; its tab
-//    stops are listed in twips in data-tab-stops;
+//  - the header and footer carry their colour, rule and spacing;
+//  - a paragraph is a <p> that keeps its spaces (white-space:pre-wrap);
+//    alignment gives text-align; line spacing gives line-height, never below
+//    the height of the paragraph's tallest text; the indent gives a hanging
+//    indent (padding-left with a negative text-indent) in columns of 1ch, at
+//    most the ruler's width; its tab stops are listed in twips in
+//    data-tab-stops;
 //  - a tab is an inline-block spacer whose width reaches the next stop
 //    beyond the current column, or one column when no stop lies beyond;
 //  - character attributes become the elements of the attribute table; a

@@ -80,7 +80,9 @@ TEST(Streaming, HtmlParagraphsWaitForTheFirstFontAndHeight) {
              "EmitBreak 2\n",
              fragment),
       "<article class=\"ow-document\" style=\"font-family:'Courier "
-      "New',Courier,monospace;font-size:12pt\">\n<header class=\"ow-header\">\n" +
+      "New',Courier,monospace;font-size:12pt\">\n<header class=\"ow-header\" "
+      "style=\"color:#333;border-bottom:1px solid "
+      "#999;padding-bottom:.5em;margin-bottom:1em\">\n" +
           p + "<span data-font=\"0\">a</span></p>\n" + p +
           "b</p>\n</header>\n<section class=\"ow-body\">\n</section>\n</article>\n");
 }
