@@ -40,13 +40,6 @@ Decoded Decode(const std::string& bytes, const owhost::ConvertOptions& options =
   return decoded;
 }
 
-// The plain text of every paragraph, one line each.
-std::string Lines(const Recorder& recorder) {
-  std::string text;
-  for (const std::string& paragraph : recorder.texts) text += paragraph + '\n';
-  return text;
-}
-
 struct DocumentCase {
   const char* name;
   std::function<void(DocumentBuilder&)> write;
@@ -118,10 +111,8 @@ TEST(ModelOfDocuments, ParagraphsAsTheModuleReportsThem) {
 
 // Every stop starts a new VwStreamRead call, which opens with the state
 // announcements: the break pending across them settles at the next call's
-// text, and no text is lost or doubled. (A soft line end that stopped a call
-// reports no line end in the next one, so paragraphs may split differently;
-// their lines are the same.)
-TEST(ModelOfDocuments, StoppingAtEveryBreakKeepsTheText) {
+// text, so the paragraphs are those of an uninterrupted run.
+TEST(ModelOfDocuments, StoppingAtEveryBreakGivesTheSameParagraphs) {
   for (const owwrite::DocumentKind kind :
        {owwrite::DocumentKind::kProse, owwrite::DocumentKind::kTabs,
         owwrite::DocumentKind::kAttributes, owwrite::DocumentKind::kRulers}) {
@@ -133,8 +124,9 @@ TEST(ModelOfDocuments, StoppingAtEveryBreakKeepsTheText) {
     const Decoded stopped = Decode(doc, stopping);
     ASSERT_EQ(stopped.report.status, owhost::ReadStatus::kComplete);
     EXPECT_GT(stopped.report.read_calls, 100u);
-    EXPECT_EQ(Lines(stopped.recorder), Lines(whole.recorder)) << static_cast<int>(kind);
     EXPECT_GE(whole.recorder.paragraphs.size(), 100u);
+    EXPECT_EQ(stopped.recorder.paragraphs, whole.recorder.paragraphs)
+        << static_cast<int>(kind);
   }
 }
 
