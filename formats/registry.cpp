@@ -4,8 +4,8 @@
 #include "html/html_renderer.h"
 #include "json/json_renderer.h"
 #include "owrender/renderer.h"
-#include "src/trace_renderer.h"
 #include "text/text_renderer.h"
+#include "trace/trace_renderer.h"
 
 namespace owrender {
 namespace {
