@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Batch scaling: owconvert --to text over 1,000 documents of 100 KB (the
-# four kinds in turn, each with its own seed) with --jobs 1, 2, 4, 8 and the
-# number of processors; speed-up against one job. Beside each, the machine's
+# writer's kinds and the independent shapes in turn, each with its own seed)
+# with --jobs 1, 2, 4, 8 and the number of processors; speed-up against one
+# job. Beside each, the machine's
 # own scaling for the same work: as many separate owconvert processes, each
 # converting its share of the documents with one job. Threads in one
 # process cannot scale better than that.
@@ -12,13 +13,13 @@ ow_bench_init "${1:-build/release}"
 
 runs=${OW_BENCH_RUNS:-5}
 count=${OW_BENCH_BATCH_DOCS:-1000}
-docs=$DATA/batch-$count
+# One set of documents for each count and list of documents.
+docs=$DATA/batch-$count-$(printf '%s\n' "${OW_DOCS[@]}" | cksum | cut -d' ' -f1)
 if [[ ! -f $docs/.complete ]]; then
   rm -rf "$docs"
   mkdir -p "$docs"
   for ((i = 0; i < count; ++i)); do
-    kind=${OW_DOC_KINDS[i % ${#OW_DOC_KINDS[@]}]}
-    "$BIN/ow_bench_document" "$kind" 100K "$docs/doc-$i.ow" $((i + 1))
+    ow_make_doc "${OW_DOCS[i % ${#OW_DOCS[@]}]}" 100K $((i + 1)) "$docs/doc-$i.ow"
   done
   touch "$docs/.complete"
 fi

@@ -2,9 +2,16 @@
 # ow_bench_init BUILD_DIR sets BIN (the build's programs), DATA (generated
 # documents, kept between runs) and RESULTS (the tables the scripts write).
 
-# The kinds of generated document (ow_bench_document's KIND), in table order.
-# shellcheck disable=SC2034  # used by the scripts that source this file
+OW_BENCH_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# The documents, in table order: the writer's kinds (ow_bench_document's
+# KIND), then the shapes of the independent generator
+# (independent_documents.py), named independent-SHAPE. OW_BENCH_DOCS, a
+# list of these names, chooses fewer.
 OW_DOC_KINDS=(prose tabs attributes rulers)
+OW_DOC_SHAPES=(prose tabs attributes mixed)
+# shellcheck disable=SC2034  # used by the scripts that source this file
+read -ra OW_DOCS <<< "${OW_BENCH_DOCS:-${OW_DOC_KINDS[*]} ${OW_DOC_SHAPES[*]/#/independent-}}"
 
 ow_bench_init() {
   local build
@@ -22,13 +29,30 @@ ow_bench_init() {
   done
 }
 
-# ow_doc KIND SIZE [SEED]: path of the generated document, made once.
+# ow_make_doc NAME SIZE SEED OUT: writes the generated document (NAME as in
+# OW_DOCS, SIZE in bytes or with a K or M suffix) to OUT.
+ow_make_doc() {
+  if [[ $1 == independent-* ]]; then
+    python3 "$OW_BENCH_HERE/independent_documents.py" --shape "${1#independent-}" \
+      --size "$2" --seed "$3" -o "$4"
+  else
+    "$BIN/ow_bench_document" "$1" "$2" "$4" "$3"
+  fi
+}
+
+# ow_doc NAME SIZE [SEED]: path of the generated document, made once, and
+# again when its generator's source has changed since.
 ow_doc() {
-  local file=$DATA/$1-$2${3:+-$3}.ow
-  [[ -s $file ]] || "$BIN/ow_bench_document" "$1" "$2" "$file.part" "${3:-1}"
-  [[ -s $file ]] || mv "$file.part" "$file"
+  local file=$DATA/$1-$2${3:+-$3}.ow source=$OW_BENCH_HERE/../writer/src
+  [[ $1 != independent-* ]] || source=$OW_BENCH_HERE/independent_documents.py
+  if [[ ! -s $file || -n $(find "$source" -newer "$file" -print -quit) ]]; then
+    ow_make_doc "$1" "$2" "${3:-1}" "$file.part" >&2 && mv "$file.part" "$file" || return 1
+  fi
   echo "$file"
 }
+
+# ow_output_bytes COMMAND...: the size of the command's standard output.
+ow_output_bytes() { "$@" | wc -c; }
 
 # ow_best_seconds [--before SETUP] RUNS COMMAND...: the shortest wall time of
 # RUNS runs, in seconds, with the command's standard output going to

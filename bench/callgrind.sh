@@ -2,7 +2,8 @@
 # Instructions per input byte, counted by callgrind: one decode of a 1 MB
 # document through the module (do-nothing routines; the routines' and the
 # host Read's instructions included) and one pass of the limit loop and of
-# the reporting limit over the same bytes, for every document kind; with the
+# the reporting limit over the same bytes, for every document (the writer's
+# kinds and the independent shapes; OW_BENCH_DOCS chooses); with the
 # routine calls each made, the module's host Read calls per buffer and heap
 # allocations per document.
 # Usage: bench/callgrind.sh [BUILD_DIR] [BUFFER_KB]   (default: build/release, 2)
@@ -40,8 +41,8 @@ per_100_bytes() { ow_div "$(($1 * 100))" "$bytes" 1; }
   echo
   echo "| document | module | limit loop | module / limit | reporting limit | module / reporting | routine calls per 100 bytes, module / limit / reporting | host reads per buffer | heap allocations per document (instance, reader, buffer) |"
   echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
-  for kind in "${OW_DOC_KINDS[@]}"; do
-    doc=$(ow_doc "$kind" 1M)
+  for name in "${OW_DOCS[@]}"; do
+    doc=$(ow_doc "$name" 1M)
     bytes=$(stat -c %s "$doc")
     module=$(instructions module "$doc")
     module_calls=$(routine_calls)
@@ -51,7 +52,7 @@ per_100_bytes() { ow_div "$(($1 * 100))" "$bytes" 1; }
     reporting_calls=$(routine_calls)
     counts=$("$BIN/ow_decode_once" counts "$doc" "$kb")
     value() { sed -n "s/^$1=//p" <<< "$counts"; }
-    echo "| $kind | $(ow_div "$module" "$bytes") | $(ow_div "$limit" "$bytes") |" \
+    echo "| $name | $(ow_div "$module" "$bytes") | $(ow_div "$limit" "$bytes") |" \
          "$(ow_div "$module" "$limit") | $(ow_div "$reporting" "$bytes") |" \
          "$(ow_div "$module" "$reporting") |" \
          "$(per_100_bytes "$module_calls") / $(per_100_bytes "$limit_calls") /" \

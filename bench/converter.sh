@@ -1,65 +1,72 @@
 #!/usr/bin/env bash
-# Converter throughput and memory: owconvert --to text and --to html on a
-# 256 MB prose document against the text limit (ow_text_baseline), strings
-# and cat of the same file; text and HTML on 64 MB of each document kind
-# against the text limit of the same file; peak memory at 1, 64 and 256 MB.
+# Converter throughput, output size and memory: owconvert --to text and
+# --to html on every document (the writer's kinds and the independent
+# generator's shapes) at each size, against the text limit
+# (ow_text_baseline) on the same file, with the HTML's size against the
+# text's and the peak memory of all three; at the largest size also strings
+# and cat on the prose documents.
 # Usage: bench/converter.sh [BUILD_DIR]   (default: build/release)
+# OW_BENCH_SIZES (default "1M 64M 256M") chooses the sizes, OW_BENCH_DOCS
+# the documents (bench-lib.sh), OW_BENCH_RUNS (default 5) the number of runs
+# each time is the best of.
 set -euo pipefail
 source "$(dirname "$0")/bench-lib.sh"
 ow_bench_init "${1:-build/release}"
 
 runs=${OW_BENCH_RUNS:-5}
-big=$(ow_doc prose 256M)
-bytes=$(stat -c %s "$big")
-cat "$big" > /dev/null  # into the page cache
+read -ra sizes <<< "${OW_BENCH_SIZES:-1M 64M 256M}"
+largest=${sizes[-1]}
 
 # mbs BYTES SECONDS: throughput in MB/s (10^6 bytes).
 mbs() { ow_div "$1" "$(awk -v s="$2" 'BEGIN { print s * 1e6 }')" 0; }
 
-declare -A seconds
-names=(text-limit owconvert-text owconvert-html strings cat)
-seconds[text-limit]=$(ow_best_seconds "$runs" "$BIN/ow_text_baseline" "$big")
-seconds[owconvert-text]=$(ow_best_seconds "$runs" "$BIN/owconvert" --to text "$big")
-seconds[owconvert-html]=$(ow_best_seconds "$runs" "$BIN/owconvert" --to html "$big")
-seconds[strings]=$(ow_best_seconds "$runs" strings "$big")
-seconds[cat]=$(ow_best_seconds "$runs" cat "$big")
+# best COMMAND...: the best of $runs wall times.
+best() { ow_best_seconds "$runs" "$@"; }
 
 {
   ow_machine
   echo
-  echo "Converter throughput, 256 MB prose document (best of $runs, output to /dev/null)"
+  echo "Converter throughput, $largest prose documents (best of $runs, output to /dev/null)"
   echo
-  echo "| command | seconds | MB/s | vs text limit |"
-  echo "|---|---:|---:|---:|"
-  for name in "${names[@]}"; do
-    s=${seconds[$name]}
-    echo "| $name | $s | $(mbs "$bytes" "$s") |" \
-         "$(ow_div "${seconds[text-limit]}" "$s") |"
+  echo "| document | command | seconds | MB/s | vs text limit |"
+  echo "|---|---|---:|---:|---:|"
+  for name in "${OW_DOCS[@]}"; do
+    [[ $name == *prose ]] || continue
+    doc=$(ow_doc "$name" "$largest")
+    bytes=$(stat -c %s "$doc")
+    cat "$doc" > /dev/null  # into the page cache
+    limit=$(best "$BIN/ow_text_baseline" "$doc")
+    for command in text-limit owconvert-text owconvert-html strings cat; do
+      case $command in
+        text-limit) s=$limit ;;
+        owconvert-*) s=$(best "$BIN/owconvert" --to "${command#owconvert-}" "$doc") ;;
+        *) s=$(best "$command" "$doc") ;;
+      esac
+      echo "| $name | $command | $s | $(mbs "$bytes" "$s") | $(ow_div "$limit" "$s") |"
+    done
   done
-  echo
-  echo "By document kind, 64 MB (MB/s; best of $runs)"
-  echo
-  echo "| document | text limit | owconvert --to text | vs text limit | owconvert --to html | vs text limit |"
-  echo "|---|---:|---:|---:|---:|---:|"
-  for kind in "${OW_DOC_KINDS[@]}"; do
-    doc=$(ow_doc "$kind" 64M)
-    size=$(stat -c %s "$doc")
-    cat "$doc" > /dev/null
-    limit=$(ow_best_seconds "$runs" "$BIN/ow_text_baseline" "$doc")
-    text=$(ow_best_seconds "$runs" "$BIN/owconvert" --to text "$doc")
-    html=$(ow_best_seconds "$runs" "$BIN/owconvert" --to html "$doc")
-    echo "| $kind | $(mbs "$size" "$limit") | $(mbs "$size" "$text") |" \
-         "$(ow_div "$limit" "$text") | $(mbs "$size" "$html") | $(ow_div "$limit" "$html") |"
-  done
-  echo
-  echo "Peak resident memory (MB)"
-  echo
-  echo "| document | owconvert --to text | owconvert --to html | text limit |"
-  echo "|---|---:|---:|---:|"
-  for size in 1M 64M 256M; do
-    doc=$(ow_doc prose "$size")
-    echo "| prose $size | $(ow_peak_mb "$BIN/owconvert" --to text "$doc") |" \
-         "$(ow_peak_mb "$BIN/owconvert" --to html "$doc") |" \
-         "$(ow_peak_mb "$BIN/ow_text_baseline" "$doc") |"
+  for size in "${sizes[@]}"; do
+    echo
+    echo "By document, $size: MB/s (best of $runs), the HTML's size over the text's," \
+         "peak resident memory (MB)"
+    echo
+    echo "| document | text limit | --to text | vs text limit | --to html | vs text limit |" \
+         "html size / text size | peak: text limit | peak: --to text | peak: --to html |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    for name in "${OW_DOCS[@]}"; do
+      doc=$(ow_doc "$name" "$size")
+      bytes=$(stat -c %s "$doc")
+      cat "$doc" > /dev/null
+      limit=$(best "$BIN/ow_text_baseline" "$doc")
+      text=$(best "$BIN/owconvert" --to text "$doc")
+      html=$(best "$BIN/owconvert" --to html "$doc")
+      text_bytes=$(ow_output_bytes "$BIN/owconvert" --to text "$doc")
+      html_bytes=$(ow_output_bytes "$BIN/owconvert" --to html "$doc")
+      echo "| $name | $(mbs "$bytes" "$limit") | $(mbs "$bytes" "$text") |" \
+           "$(ow_div "$limit" "$text") | $(mbs "$bytes" "$html") | $(ow_div "$limit" "$html") |" \
+           "$(ow_div "$html_bytes" "$text_bytes" 1) | $(ow_peak_mb "$BIN/ow_text_baseline" "$doc") |" \
+           "$(ow_peak_mb "$BIN/owconvert" --to text "$doc") |" \
+           "$(ow_peak_mb "$BIN/owconvert" --to html "$doc") |"
+    done
   done
 } | tee "$RESULTS/converter.md"

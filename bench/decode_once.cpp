@@ -9,11 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
+#include "documents.h"
 #include "limit_loop.h"
 #include "module_decode.h"
 #include "null_routines.h"
@@ -54,17 +53,11 @@ extern "C" __attribute__((noinline)) void ow_bench_decode_reporting(
 
 namespace {
 
-std::string ReadWholeFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(std::string("cannot open ") + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A module run with the host's Read calls and the allocations counted.
 void ReportHostCalls(const owhost::EntryPoints& entry, const std::string& doc,
                      uint32_t buffer_size) {
   owhost::MemoryIo memory(doc.data(), doc.size());
-  owhost::FaultIo counting(memory.io());  // never armed: it only counts
+  owhost::InstrumentedIo counting(memory.io());  // never armed: it only counts
   heap_allocations = 0;
   owbench::ModuleDecode(entry, counting.io());
   const auto read = static_cast<uint64_t>(memory.position());
@@ -90,7 +83,7 @@ int main(int argc, char** argv) {
   }
   const uint32_t buffer_kb = argc == 4 ? static_cast<uint32_t>(std::atoi(argv[3])) : 2;
   try {
-    const std::string doc = ReadWholeFile(argv[2]);
+    const std::string doc = owbench::ReadWholeFile(argv[2]);
     owhost::MemoryIo io(doc.data(), doc.size());
     if (mode == "limit" || mode == "reporting") {
       (mode == "limit" ? ow_bench_decode_limit : ow_bench_decode_reporting)(

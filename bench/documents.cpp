@@ -1,6 +1,9 @@
 #include "documents.h"
 
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <stdexcept>
 #include <utility>
 
 namespace owbench {
@@ -28,6 +31,19 @@ const std::string& CachedDocument(owwrite::DocumentKind kind, std::size_t size) 
   std::string& doc = it->second;
   if (made) doc = owwrite::GenerateDocument({.kind = kind, .size = size});
   return doc;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::string& FileDocument(const std::string& path) {
+  static std::map<std::string, std::string> cache;
+  const auto found = cache.find(path);
+  if (found != cache.end()) return found->second;
+  return cache.emplace(path, ReadWholeFile(path)).first->second;
 }
 
 }  // namespace owbench

@@ -26,6 +26,13 @@ std::optional<owwrite::DocumentKind> KindNamed(std::string_view name);
 // The document of this kind and size (seed 1); the same object on every call.
 const std::string& CachedDocument(owwrite::DocumentKind kind, std::size_t size);
 
+// The bytes of the file. Throws std::runtime_error naming the file when it
+// cannot be opened.
+std::string ReadWholeFile(const std::string& path);
+
+// ReadWholeFile(path) at the first call; the same object on every call.
+const std::string& FileDocument(const std::string& path);
+
 }  // namespace owbench
 
 #endif

@@ -5,43 +5,34 @@
 namespace owbench {
 namespace {
 
-void NullCharacter(uint32_t, uintptr_t, uintptr_t) {}
-void NullTabStop(const void*, uintptr_t, uintptr_t) {}
-uint16_t NullBreak(uint32_t, uint32_t, uintptr_t, uintptr_t) { return OW_BREAK_GO_ON; }
-void NullThreeValues(uint32_t, uint32_t, uint32_t, uintptr_t, uintptr_t) {}
-void NullFourValues(uint32_t, uint32_t, uint32_t, uint32_t, uintptr_t, uintptr_t) {}
-void NullTwoValues(uint32_t, uint32_t, uintptr_t, uintptr_t) {}
-void NullArgumentFree() {}
-
 using Generic = void (*)(void);
+
+// A routine of C type Routine that does nothing; EmitBreak's answers 0.
+template <typename Routine>
+struct Null;
+template <typename R, typename... A>
+struct Null<R (*)(A...)> {
+  static R Call(A...) { return R(); }
+};
+static_assert(OW_BREAK_GO_ON == 0);
 
 template <typename Routine>
 Generic AsGeneric(Routine routine) {
   return reinterpret_cast<Generic>(routine);
 }
 
+void NullArgumentFree() {}
+
 // The routine for an id: the argument list the module calls it with.
 Generic NullRoutineFor(int id) {
   switch (id) {
-    case OW_EMIT_CHAR:
-    case OW_EMIT_SPECIAL_CHAR:
-    case OW_EMIT_CHAR_HEIGHT:
-    case OW_EMIT_FONT:
-    case OW_ABORT_READ:
-      return AsGeneric(&NullCharacter);
-    case OW_EMIT_TAB_STOP:
+#define OWBENCH_NULL_ROUTINE(id, enumerator, name, type) \
+  case enumerator:                                       \
+    return AsGeneric<type>(&Null<type>::Call);
+    OW_ROUTINE_LIST(OWBENCH_NULL_ROUTINE)
+#undef OWBENCH_NULL_ROUTINE
     case OW_TAB_STOP_ALIAS:
-      return AsGeneric(&NullTabStop);
-    case OW_EMIT_BREAK:
-      return AsGeneric(&NullBreak);
-    case OW_EMIT_SECTION_KIND:
-    case OW_BEGIN_REGION:
-      return AsGeneric(&NullThreeValues);
-    case OW_END_REGION:
-      return AsGeneric(&NullTwoValues);
-    case OW_EMIT_LINE_SPACING:
-    case OW_EMIT_PROPERTY:
-      return AsGeneric(&NullFourValues);
+      return AsGeneric<OwTabStopRoutine>(&Null<OwTabStopRoutine>::Call);
     default:
       return AsGeneric(&NullArgumentFree);
   }
@@ -49,10 +40,15 @@ Generic NullRoutineFor(int id) {
 
 }  // namespace
 
-CharacterOutput NullCharacterOutput() { return {&NullCharacter, 0, 0}; }
+CharacterOutput NullCharacterOutput() { return {&Null<OwValueRoutine>::Call, 0, 0}; }
 
 ReportOutput NullReportOutput() {
-  return {&NullCharacter, &NullCharacter, &NullFourValues, &NullBreak, 0, 0};
+  return {&Null<OwValueRoutine>::Call,
+          &Null<OwValueRoutine>::Call,
+          &Null<OwFourValueRoutine>::Call,
+          &Null<OwBreakRoutine>::Call,
+          0,
+          0};
 }
 
 void InstallNullRoutines(VwSetSoRtnFn set_so_rtn, FilterProc* proc) {

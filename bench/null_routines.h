@@ -1,6 +1,6 @@
-// Do-nothing host output routines, one for every argument list of the host
-// ABI. They live in their own translation unit so that no caller can see
-// through them: every call stays a real indirect call.
+// Do-nothing host output routines, one for every C type of the routine list
+// (OW_ROUTINE_LIST). They live in their own translation unit so that no
+// caller can see through them: every call stays a real indirect call.
 #ifndef BENCH_NULL_ROUTINES_H
 #define BENCH_NULL_ROUTINES_H
 

@@ -2,13 +2,16 @@
 # Builds the benchmarks in release mode and runs all of them: module decode
 # against the limit loop (do-nothing routines in the executable, then in a
 # shared library), instructions per byte, the converter against the
-# text limit, strings and cat, and batch scaling. The tables go to standard
-# output and to BUILD_DIR/bench-results/.
+# text limit, strings and cat, and batch scaling, each on the writer's
+# document kinds and the independent generator's shapes. The tables go to
+# standard output and to BUILD_DIR/bench-results/.
 # Usage: bench/run-all.sh [BUILD_DIR]   (default: build/release)
 # OW_BENCH_PROCESSES (default 5) runs each decode benchmark in that many
 # processes, since each places the libraries anew; the medians make the
 # table. OW_BENCH_RUNS (default 5) is the number of runs the scripts take
-# the best of.
+# the best of; OW_BENCH_DOCS and OW_BENCH_SIZES choose documents and
+# converter sizes (bench-lib.sh, converter.sh). Extra arguments of
+# decode_bench (say, --benchmark_filter=...) go in OW_BENCH_DECODE_ARGS.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here/.."
@@ -22,11 +25,20 @@ ow_bench_init "$build"
 
 # decode_bench calls do-nothing routines linked into its executable;
 # decode_bench_shared_routines the same routines from a shared library.
+# Both make the writer's kinds themselves and read the independent shapes'
+# documents, at 1 and 64 MB, from files.
+independent=()
+for name in "${OW_DOCS[@]}"; do
+  [[ $name == independent-* ]] || continue
+  for size in 1M 64M; do independent+=("$name=$(ow_doc "$name" "$size")"); done
+done
 processes=${OW_BENCH_PROCESSES:-5}
+read -ra decode_args <<< "${OW_BENCH_DECODE_ARGS:-}"
 for bench in decode_bench decode_bench_shared_routines; do
   rm -f "$RESULTS/$bench".*.json
   for ((run = 1; run <= processes; ++run)); do
-    "$BIN/$bench" --benchmark_out="$RESULTS/$bench.$run.json" --benchmark_out_format=json
+    "$BIN/$bench" --benchmark_out="$RESULTS/$bench.$run.json" --benchmark_out_format=json \
+      "${decode_args[@]}" "${independent[@]}"
   done
 done
 {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fuzz/host_script.h"
+#include "owevents/raw_routines.h"
 #include "owfilter/owfilter.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/scripted_io.h"
@@ -24,8 +25,9 @@ namespace owfuzz {
 namespace {
 
 using owtest::Module;
+using owtest::Persistence;
 
-[[noreturn]] void Broken(const char *promise) {
+[[noreturn]] void Broken(const char* promise) {
   std::fprintf(stderr, "module broke a promise: %s\n", promise);
   std::abort();
 }
@@ -36,159 +38,131 @@ struct RunLog {
   uint32_t line_breaks = 0;
   uint64_t digest = 0xCBF29CE484222325u;
 
-  void Note(std::initializer_list<uint32_t> call) {
-    for (uint32_t word : call) digest = (digest ^ word) * 0x100000001B3u;
+  void Note(const owevents::Event& call) {
+    digest = (digest ^ call.id) * 0x100000001B3u;
+    for (uint32_t word : call.args) digest = (digest ^ word) * 0x100000001B3u;
   }
 };
 
 // What the host routines saw; one per instance.
 struct HostState {
-  const HostScript *script = nullptr;
-  RunLog *log = nullptr;
+  const HostScript* script = nullptr;
+  RunLog* log = nullptr;
   uint16_t last_answer = 0;
-  bool ended = false;    // EmitBreak kind 2
-  bool aborted = false;  // AbortRead called
-  size_t calls = 0;      // routine calls
-  jmp_buf *abort_target = nullptr;  // null: AbortRead returns
-  const owtest::ScriptedIo *io = nullptr;
+  bool ended = false;               // EmitBreak kind 2
+  bool aborted = false;             // AbortRead called
+  size_t calls = 0;                 // routine calls
+  jmp_buf* abort_target = nullptr;  // null: AbortRead returns
+  const owtest::ScriptedIo* io = nullptr;
   std::span<const uint8_t> document;
-  BufferedStream *stream = nullptr;
+  BufferedStream* stream = nullptr;
   size_t io_calls_at_abort = 0;
   size_t calls_at_abort = 0;
 };
 
-HostState *Note(uintptr_t user, std::initializer_list<uint32_t> call) {
-  HostState *h = reinterpret_cast<HostState *>(user);
-  ++h->calls;
-  h->log->Note(call);
-  return h;
-}
-
-template <int kId>
-void Value(uint32_t value, uintptr_t user, uintptr_t) {
-  Note(user, {kId, value});
-}
 // A character comes from the document, and VwStreamTell stands just past it.
-void Char(uint32_t value, uintptr_t user, uintptr_t) {
-  const HostState *h = Note(user, {OW_EMIT_CHAR, value});
+void CheckChar(const HostState& h, uint32_t value) {
   if (value == 0xFFFF) return;  // a literal cut off by the end of the data
   if (value > 0xFF) Broken("EmitChar value out of range");
   uint32_t offset = 0;
-  Module().StreamTell(h->stream, &offset);
+  Module().StreamTell(h.stream, &offset);
   // Past the end only the zeros of an over-reporting Read, through a literal.
-  const uint8_t byte = offset == 0                    ? 0xFF
-                       : offset <= h->document.size() ? h->document[offset - 1]
-                       : h->script->Has(kOverCount)   ? 0
-                                                      : 0xFF;
+  const uint8_t byte = offset == 0                   ? 0xFF
+                       : offset <= h.document.size() ? h.document[offset - 1]
+                       : h.script->Has(kOverCount)   ? 0
+                                                     : 0xFF;
   if (offset == 0 || byte != value) {
     Broken("EmitChar of a byte that is not the one before VwStreamTell's offset");
   }
 }
-void TabStop(const void *record, uintptr_t user, uintptr_t) {
-  TabStopRecord r;
-  std::memcpy(&r, record, sizeof r);
-  Note(user, {OW_EMIT_TAB_STOP, r.PositionTwips});
-  static const uint8_t zero[8] = {};
-  if (r.Kind != 1 || std::memcmp(r.Zero, zero, sizeof zero) != 0 ||
-      r.PositionTwips % OW_TWIPS_PER_COLUMN != 0 || r.PositionTwips > 255 * OW_TWIPS_PER_COLUMN) {
+
+void CheckTabStop(const owevents::Event& call) {
+  const TabStopRecord r = owevents::TabStopOf(call);
+  if (r.Kind != 1 || owevents::TabStopMiddle(call) != 0 ||
+      r.PositionTwips % OW_TWIPS_PER_COLUMN != 0 ||
+      r.PositionTwips > 255 * OW_TWIPS_PER_COLUMN) {
     Broken("malformed TabStopRecord");
   }
 }
-uint16_t Break(uint32_t kind, uint32_t zero, uintptr_t user, uintptr_t) {
-  HostState *h = Note(user, {OW_EMIT_BREAK, kind, zero});
+
+uint16_t Answer(HostState& h, uint32_t kind) {
   if (kind == OW_BREAK_END_OF_DOCUMENT) {
-    h->ended = true;
-    h->last_answer = 0;
+    h.ended = true;
+    h.last_answer = 0;
     return 0;
   }
-  h->last_answer = h->script->BreakAnswer(h->log->line_breaks++);
-  return h->last_answer;
+  h.last_answer = h.script->BreakAnswer(h.log->line_breaks++);
+  return h.last_answer;
 }
-void Abort(uint32_t error, uintptr_t user, uintptr_t) {
-  HostState *h = Note(user, {OW_ABORT_READ, error});
+
+void Abort(HostState& h, uint32_t error) {
   if (error != OW_ERR_END_OF_DATA) Broken("AbortRead with an unknown code");
-  h->aborted = true;
-  h->io_calls_at_abort = h->io->log().size();
-  h->calls_at_abort = h->calls;
-  if (h->abort_target != nullptr) longjmp(*h->abort_target, 1);
-}
-template <int kId>
-void Four(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uintptr_t user, uintptr_t) {
-  Note(user, {kId, a, b, c, d});
-}
-void Begin(uint32_t kind, uint32_t offset, uint32_t zero, uintptr_t user, uintptr_t) {
-  Note(user, {OW_BEGIN_REGION, kind, offset, zero});
-}
-void End(uint32_t kind, uint32_t end, uintptr_t user, uintptr_t) {
-  Note(user, {OW_END_REGION, kind, end});
+  h.aborted = true;
+  h.io_calls_at_abort = h.io->calls();
+  h.calls_at_abort = h.calls;
+  if (h.abort_target != nullptr) longjmp(*h.abort_target, 1);
 }
 
-template <typename Fn>
-void Install(FilterProc *proc, int id, Fn fn) {
-  Module().SetSoRtn(static_cast<int16_t>(id), reinterpret_cast<void (*)(void)>(fn), proc);
-}
-
-// A Read that delivers bytes and then reports more than it was asked for.
-// The rest of the buffer is zero-filled, so that what the module reads past
-// the real bytes is the same on every run.
-decltype(HostIo::Read) scripted_read = nullptr;
-uint32_t over_count = 0;
-
-int32_t OverReportingRead(HostIo *io, uint8_t *buf, uint32_t size, uint32_t *count) {
-  const int32_t result = scripted_read(io, buf, size, count);
-  if (result == 0 && *count > 0) {
-    std::memset(buf + *count, 0, size - *count);
-    *count = size + 1 + over_count;
+// Every routine of the list: notes the call and checks what a host can check.
+struct Observe {
+  static uint16_t Receive(const owevents::Event& call, uintptr_t user, uintptr_t) {
+    HostState& h = *reinterpret_cast<HostState*>(user);
+    ++h.calls;
+    h.log->Note(call);
+    switch (call.id) {
+      case OW_EMIT_CHAR:
+        CheckChar(h, call.args[0]);
+        break;
+      case OW_EMIT_TAB_STOP:
+        CheckTabStop(call);
+        break;
+      case OW_EMIT_BREAK:
+        return Answer(h, call.args[0]);
+      case OW_ABORT_READ:
+        Abort(h, call.args[0]);
+        break;
+    }
+    return 0;
   }
-  return result;
-}
+};
 
 enum class Outcome { kStopped, kEnded };
 
 // One document in one instance, set up as a host does.
 class Instance {
  public:
-  Instance(std::span<const uint8_t> document, const HostScript &script, RunLog *log)
+  Instance(std::span<const uint8_t> document, const HostScript& script, RunLog* log)
       : io_(std::vector<uint8_t>(document.begin(), document.end())), script_(script) {
     if (script.Has(kRefuse64Bit)) io_.get_info_answer = 1;
     if (script.Has(kNoSeek64)) io_.RemoveSeek64();
     if (script.Has(kNoTell64)) io_.RemoveTell64();
-    if (script.fail_call != 0) {
-      io_.fail = [this](size_t index, owtest::IoCall) -> int32_t {
-        const size_t k = size_t{script_.fail_call} - 1;
-        return index == k || (script_.Has(kPersistentFault) && index > k) ? -1 : 0;
-      };
-    }
+    io_.FailAnyAt(script.fail_call, script.Has(kPersistentFault)
+                                        ? Persistence::kPersistent
+                                        : Persistence::kTransient);
+    // A Read that delivers bytes and then reports more than it was asked for.
     if (script.Has(kOverCount)) {
-      scripted_read = io_.io()->Read;
-      over_count = script.over_count;
-      io_.io()->Read = &OverReportingRead;
+      io_.read_count = [over = script.over_count](uint32_t size, uint32_t real) {
+        return real > 0 ? size + 1 + over : real;
+      };
     }
     host_.script = &script;
     host_.log = log;
     host_.io = &io_;
     proc_ = Module().AllocProc();
     Module().LocalUp(io_.io(), &stream_, proc_);
-    if (proc_ == nullptr || stream_ == nullptr) Broken("creation failed with memory to spare");
+    if (proc_ == nullptr || stream_ == nullptr)
+      Broken("creation failed with memory to spare");
     host_.document = document;
     host_.stream = stream_;
     Module().SetUser(reinterpret_cast<uintptr_t>(&host_), 0, proc_);
-    Install(proc_, OW_EMIT_CHAR, &Char);
-    Install(proc_, OW_EMIT_SPECIAL_CHAR, &Value<OW_EMIT_SPECIAL_CHAR>);
-    Install(proc_, OW_EMIT_CHAR_HEIGHT, &Value<OW_EMIT_CHAR_HEIGHT>);
-    Install(proc_, OW_EMIT_TAB_STOP, &TabStop);
-    Install(proc_, OW_EMIT_BREAK, &Break);
-    Install(proc_, OW_ABORT_READ, &Abort);
-    Install(proc_, OW_EMIT_FONT, &Value<OW_EMIT_FONT>);
-    Install(proc_, OW_EMIT_LINE_SPACING, &Four<OW_EMIT_LINE_SPACING>);
-    Install(proc_, OW_BEGIN_REGION, &Begin);
-    Install(proc_, OW_END_REGION, &End);
-    Install(proc_, OW_EMIT_PROPERTY, &Four<OW_EMIT_PROPERTY>);
+    owevents::ForEachRawRoutine<Observe>([this](uint32_t id, owevents::GenericRoutine r) {
+      Module().SetSoRtn(static_cast<int16_t>(id), r, proc_);
+    });
     Module().StreamSection(stream_, proc_);
   }
 
   ~Instance() {
-    HostIo *returned = nullptr;
+    HostIo* returned = nullptr;
     Module().LocalDown(stream_, &returned);
     if (returned != io_.io()) Broken("VwLocalDown handed back another I/O object");
     Module().FreeProc(proc_);
@@ -208,7 +182,7 @@ class Instance {
 
   void Restore(SaveData record) {
     if (script_.Has(kMutateRecord)) {
-      auto *bytes = reinterpret_cast<uint8_t *>(&record);
+      auto* bytes = reinterpret_cast<uint8_t*>(&record);
       for (size_t i = 0; i < sizeof record; ++i) bytes[i] ^= script_.record_mask[i];
     }
     Module().SetData(&record, proc_);
@@ -216,7 +190,7 @@ class Instance {
   }
 
   // Host calls the module made: routine calls and I/O calls.
-  size_t work() const { return host_.calls + io_.log().size(); }
+  size_t work() const { return host_.calls + io_.calls(); }
 
   Outcome ReadOnce() {
     host_.ended = false;
@@ -224,8 +198,9 @@ class Instance {
     uint16_t result = 0;
     if (!Guarded(&result)) return Outcome::kEnded;  // left through AbortRead
     if (result == OW_ERR_END_OF_DATA) {
-      if (!host_.aborted || !script_.Has(kAbortReturns)) Broken("result 9 without AbortRead");
-      if (io_.log().size() != host_.io_calls_at_abort || host_.calls != host_.calls_at_abort) {
+      if (!host_.aborted || !script_.Has(kAbortReturns))
+        Broken("result 9 without AbortRead");
+      if (io_.calls() != host_.io_calls_at_abort || host_.calls != host_.calls_at_abort) {
         Broken("went on after an AbortRead that returned");
       }
       return Outcome::kEnded;
@@ -235,13 +210,14 @@ class Instance {
     if (host_.ended) return Outcome::kEnded;
     SaveData now;
     Module().GetData(&now, proc_);
-    if (host_.last_answer != 1 || now.RegionOpen != 0) Broken("stopped without a stop answer");
+    if (host_.last_answer != 1 || now.RegionOpen != 0)
+      Broken("stopped without a stop answer");
     return Outcome::kStopped;
   }
 
  private:
   // AbortRead leaves here; this frame holds nothing that needs cleanup.
-  bool Guarded(uint16_t *result) {
+  bool Guarded(uint16_t* result) {
     jmp_buf target;
     host_.abort_target = script_.Has(kAbortReturns) ? nullptr : &target;
     if (setjmp(target) != 0) {
@@ -254,14 +230,14 @@ class Instance {
   }
 
   owtest::ScriptedIo io_;
-  const HostScript &script_;
+  const HostScript& script_;
   HostState host_;
-  FilterProc *proc_ = nullptr;
-  BufferedStream *stream_ = nullptr;
+  FilterProc* proc_ = nullptr;
+  BufferedStream* stream_ = nullptr;
 };
 
 // Drives one document as the script says and returns what it reported.
-RunLog RunScript(std::span<const uint8_t> document, const HostScript &script) {
+RunLog RunScript(std::span<const uint8_t> document, const HostScript& script) {
   owtest::SetReadBufferOption(script.buffer_option_set ? std::optional(script.buffer_kb)
                                                        : std::nullopt);
   RunLog log;
@@ -275,19 +251,20 @@ RunLog RunScript(std::span<const uint8_t> document, const HostScript &script) {
 
   Instance first(document, script, &log);
   first.Open();
-  Instance *current = &first;
+  Instance* current = &first;
   std::optional<Instance> fresh;
   for (bool restored = false;;) {
-    if (++calls > call_limit) Broken("more VwStreamRead calls than the document has bytes");
+    if (++calls > call_limit)
+      Broken("more VwStreamRead calls than the document has bytes");
     const Outcome outcome = current->ReadOnce();
     if (outcome == Outcome::kStopped) ++stops;
     if (outcome == Outcome::kStopped && !saved && stops == script.save_at_stop) {
       record = current->Save();
       saved = true;
     }
-    const bool restore_now =
-        saved && !restored &&
-        (outcome == Outcome::kEnded || stops == script.save_at_stop + script.restore_after);
+    const bool restore_now = saved && !restored &&
+                             (outcome == Outcome::kEnded ||
+                              stops == script.save_at_stop + script.restore_after);
     if (restore_now) {
       restored = true;
       if (script.Has(kFreshInstance)) {
@@ -304,19 +281,20 @@ RunLog RunScript(std::span<const uint8_t> document, const HostScript &script) {
   // and, per call, the announcements with a full tab list; a few I/O calls
   // per fill. A decoder that goes quadratic shows here long before -timeout.
   const size_t work = first.work() + (fresh ? fresh->work() : 0);
-  if (work > 300 * (document.size() + 16) * 2) Broken("work beyond linear in the document");
+  if (work > 300 * (document.size() + 16) * 2)
+    Broken("work beyond linear in the document");
   return log;
 }
 
 }  // namespace
 }  // namespace owfuzz
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   owtest::Module();  // load before the first input, so its coverage counts
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace owfuzz;
   std::span<const uint8_t> document;
   const HostScript script = ParseScript({data, size}, &document);
@@ -324,7 +302,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // Where the host delivers the document faithfully, the read-buffer size
   // and the way the host positions (64 or 32 bits) must not change a thing.
   if (script.fail_call == 0 && !script.Has(kOverCount) &&
-      (script.buffer_option_set || (script.io_flags & (kRefuse64Bit | kNoSeek64 | kNoTell64)))) {
+      (script.buffer_option_set ||
+       (script.io_flags & (kRefuse64Bit | kNoSeek64 | kNoTell64)))) {
     HostScript plain = script;
     plain.buffer_option_set = false;
     plain.io_flags &= static_cast<uint8_t>(~(kRefuse64Bit | kNoSeek64 | kNoTell64));

@@ -6,15 +6,20 @@
 // and footer (bit 4) and an HTML fragment (bit 5); byte 1 stops at every
 // N-th break (0: never); byte 2 is the read buffer in KB (0: the module's
 // default); byte 3 the checkpoint to render from again. The rest is the
-// document.
+// document. A trace must read back as the very calls the renderer was given.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <vector>
 
+#include "owevents/trace.h"
 #include "owhost/host_kit.h"
+#include "owhost/routine_sink.h"
 #include "owrender/renderer.h"
 
 namespace {
@@ -23,22 +28,54 @@ constexpr size_t kScriptSize = 4;
 
 std::optional<owhost::Module> module;
 
-void Render(const owrender::RenderOptions &options, owrender::Format format,
-            const std::function<void(owhost::EventSink &)> &decode) {
+// Hands every call on to a sink and keeps it, with the sink's answer.
+class Tee final : public owhost::RoutineSink<> {
+ public:
+  explicit Tee(owhost::EventSink& sink) : sink_(sink) {}
+
+  uint16_t OnRoutine(OwRoutineId id,
+                     const owhost::RoutineWords& words) noexcept override {
+    const uint16_t answer = owhost::DeliverWords(sink_, id, words);
+    owevents::Event& call = calls.emplace_back();
+    call.id = id;
+    call.args = words;
+    if (id == OW_EMIT_BREAK) call.answer = answer;
+    return answer;
+  }
+
+  std::vector<owevents::Event> calls;
+
+ private:
+  owhost::EventSink& sink_;
+};
+
+void Render(const owrender::RenderOptions& options, owrender::Format format,
+            const std::function<void(owhost::EventSink&)>& decode) {
   std::ostringstream out;
   const std::unique_ptr<owrender::Renderer> renderer = MakeRenderer(format, options, out);
-  decode(renderer->sink());
+  if (format != owrender::Format::kTrace) {
+    decode(renderer->sink());
+    renderer->Finish();
+    return;
+  }
+  Tee tee(renderer->sink());
+  decode(tee);
   renderer->Finish();
+  if (owevents::ParseTrace(out.str()) != tee.calls) {
+    std::fprintf(stderr,
+                 "the trace does not read back as the calls it was written from\n");
+    std::abort();
+  }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   module.emplace();
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kScriptSize) return 0;
   const auto format = static_cast<owrender::Format>(data[0] & 3);
   owrender::RenderOptions options;
@@ -48,16 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   owhost::ConvertOptions convert;
   convert.session.stop = owhost::StopPolicy::Every(data[1]);
   convert.session.read_buffer_kb = data[2] & 0x0F;
-  const uint8_t *document = data + kScriptSize;
+  const uint8_t* document = data + kScriptSize;
   const size_t document_size = size - kScriptSize;
 
   owhost::ConvertReport report;
-  Render(options, format, [&](owhost::EventSink &sink) {
+  Render(options, format, [&](owhost::EventSink& sink) {
     report = owhost::ConvertMemory(*module, document, document_size, sink, convert);
   });
   if (report.checkpoints.empty()) return 0;
   const size_t k = data[3] % report.checkpoints.size();
-  Render(options, format, [&](owhost::EventSink &sink) {
+  Render(options, format, [&](owhost::EventSink& sink) {
     owhost::MemoryIo io(document, document_size);
     owhost::RenderFromCheckpoint(*module, io.io(), report.checkpoints, k, sink, convert);
   });

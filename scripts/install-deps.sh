@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the project needs, when missing: with
+# "build", what building it and converting a document need (the README's
+# first command); without, also what every test needs. Recommended packages
+# are left out, and apt's output is shown only when an install fails.
 # Chromium serves only the browser test, which skips without it, so a failed
 # install of it is reported and not fatal.
 set -euo pipefail
-required=(cmake ninja-build g++ clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev
-          libbenchmark-dev valgrind)
-optional=(chromium)
+build=(cmake ninja-build g++)
+tests=(clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev valgrind
+       python3 pkg-config man-db)
+case "${1-}" in
+  build) required=("${build[@]}") optional=() ;;
+  "") required=("${build[@]}" "${tests[@]}") optional=(chromium) ;;
+  *) echo "usage: $0 [build]" >&2; exit 2 ;;
+esac
 
 missing() {
   for p in "$@"; do
@@ -19,13 +27,24 @@ mapfile -t want < <(missing "${optional[@]}")
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# Runs an apt-get command with its output in the log, shown if it fails.
+quietly() {
+  if ! $sudo apt-get "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    return 1
+  fi
+}
+install() { quietly install -y --no-install-recommends "$@"; }
+
+quietly update
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
-  $sudo apt-get install -y -qq "${need[@]}"
+  install "${need[@]}"
 fi
 if [ ${#want[@]} -gt 0 ]; then
   echo "installing: ${want[*]}"
-  $sudo apt-get install -y -qq "${want[@]}" ||
+  install "${want[@]}" ||
     echo "could not install ${want[*]}: the browser test will be skipped"
 fi

@@ -1,11 +1,16 @@
 // The C interface: a thin layer over Module and Convert.
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "owhost/convert.h"
 #include "owhost/module.h"
 #include "owhost/owhost.h"
+#include "owhost/routine_sink.h"
 
 struct owhost_module {
   explicit owhost_module(const std::string& path)
@@ -21,46 +26,49 @@ void WriteError(char* err, size_t err_size, const char* message) {
   if (err != nullptr && err_size > 0) std::snprintf(err, err_size, "%s", message);
 }
 
-// Forwards each event to the C callback of the same name, if there is one.
-class CallbackSink : public owhost::EventSink {
+// A C callback's arguments from a routine's words: the context, then the
+// leading arguments, the tab stop record by pointer.
+template <typename R, typename... B>
+uint16_t CallBack(R (*callback)(void*, B...), void* context,
+                  const owhost::RoutineWords& words) {
+  if (callback == nullptr) return OW_BREAK_GO_ON;
+  TabStopRecord record;
+  std::memcpy(&record, words.data(), sizeof record);
+  const auto argument = [&]<typename T>(size_t i) -> T {
+    if constexpr (std::is_pointer_v<T>) {
+      return &record;
+    } else {
+      return words[i];
+    }
+  };
+  return [&]<size_t... I>(std::index_sequence<I...>)->uint16_t {
+    if constexpr (std::is_void_v<R>) {
+      callback(context, argument.template operator()<B>(I)...);
+      return OW_BREAK_GO_ON;
+    } else {
+      return callback(context, argument.template operator()<B>(I)...);
+    }
+  }
+  (std::index_sequence_for<B...>());
+}
+
+// Forwards each event to the C callback of its routine, if there is one.
+class CallbackSink final : public owhost::RoutineSink<> {
  public:
   explicit CallbackSink(const owhost_callbacks& cb) : cb_(cb) {}
 
-  void OnChar(uint32_t code) noexcept override {
-    if (cb_.on_char) cb_.on_char(cb_.context, code);
-  }
-  void OnSpecialChar(uint32_t code) noexcept override {
-    if (cb_.on_special_char) cb_.on_special_char(cb_.context, code);
-  }
-  void OnCharHeight(uint32_t height) noexcept override {
-    if (cb_.on_char_height) cb_.on_char_height(cb_.context, height);
-  }
-  void OnTabStop(const TabStopRecord& stop) noexcept override {
-    if (cb_.on_tab_stop) cb_.on_tab_stop(cb_.context, &stop);
-  }
-  uint16_t OnBreak(uint32_t kind, uint32_t /*zero*/) noexcept override {
-    return cb_.on_break ? cb_.on_break(cb_.context, kind) : uint16_t{OW_BREAK_GO_ON};
-  }
-  void OnSectionKind(uint32_t a, uint32_t b, uint32_t c) noexcept override {
-    if (cb_.on_section_kind) cb_.on_section_kind(cb_.context, a, b, c);
-  }
-  void OnFont(uint32_t index) noexcept override {
-    if (cb_.on_font) cb_.on_font(cb_.context, index);
-  }
-  void OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t c, uint32_t d) noexcept override {
-    if (cb_.on_line_spacing) cb_.on_line_spacing(cb_.context, kind, twips, c, d);
-  }
-  void OnBeginRegion(uint32_t kind, uint32_t offset, uint32_t zero) noexcept override {
-    if (cb_.on_begin_region) cb_.on_begin_region(cb_.context, kind, offset, zero);
-  }
-  void OnEndRegion(uint32_t kind, uint32_t end) noexcept override {
-    if (cb_.on_end_region) cb_.on_end_region(cb_.context, kind, end);
-  }
-  void OnProperty(uint32_t code, uint32_t a, uint32_t b, uint32_t c) noexcept override {
-    if (cb_.on_property) cb_.on_property(cb_.context, code, a, b, c);
-  }
-  void OnAbort(uint32_t error) noexcept override {
-    if (cb_.on_abort) cb_.on_abort(cb_.context, error);
+  uint16_t OnRoutine(OwRoutineId id,
+                     const owhost::RoutineWords& words) noexcept override {
+    switch (id) {
+#define OWHOST_CALL_BACK(enumerator, method, callback) \
+  case enumerator:                                     \
+    return CallBack(cb_.callback, cb_.context, words);
+      OWHOST_ROUTINE_BINDING(OWHOST_CALL_BACK)
+#undef OWHOST_CALL_BACK
+      case OW_TAB_STOP_ALIAS:  // the module calls id 4
+        break;
+    }
+    return OW_BREAK_GO_ON;
   }
 
  private:

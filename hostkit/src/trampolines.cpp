@@ -1,13 +1,19 @@
-// One function per output routine, with exactly the C type the module calls
-// it through, forwarding to the EventSink in user value 1.
+// One function per output routine of OW_ROUTINE_LIST, with exactly the C
+// type the module calls it through, forwarding to its method (routine_sink.h)
+// of the EventSink in user value 1.
 //
 // The trampolines catch nothing and are noexcept: a sink that throws ends
 // the process rather than unwinding through the module's frames.
 #include <csetjmp>
+#include <cstddef>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "decode_context.h"
 #include "owfilter/host_routines.h"
 #include "owhost/event_sink.h"
+#include "owhost/routine_sink.h"
 
 namespace owhost {
 namespace {
@@ -30,102 +36,118 @@ uint16_t AnswerLineBreak(DecodeContext& context, uint16_t sink_answer) {
   return stop ? uint16_t{OW_BREAK_STOP} : sink_answer;
 }
 
-extern "C" {
-
-// What InstallCharRoutine installs when the sink brings no routine of its own.
-static void EmitChar(uint32_t code, uintptr_t u1, uintptr_t) noexcept {
-  Sink(u1).OnChar(code);
-}
-static void EmitSpecialChar(uint32_t code, uintptr_t u1, uintptr_t) noexcept {
-  Sink(u1).OnSpecialChar(code);
-}
-static void EmitCharHeight(uint32_t height, uintptr_t u1, uintptr_t) noexcept {
-  Sink(u1).OnCharHeight(height);
-}
-static void EmitTabStop(const void* record, uintptr_t u1, uintptr_t) noexcept {
-  Sink(u1).OnTabStop(*static_cast<const TabStopRecord*>(record));
-}
-static uint16_t EmitBreak(uint32_t kind, uint32_t zero, uintptr_t u1,
-                          uintptr_t u2) noexcept {
-  DecodeContext& context = Context(u2);
-  const uint16_t answer = Sink(u1).OnBreak(kind, zero);
-  if (kind == OW_BREAK_END_OF_DOCUMENT) {
-    context.end_seen = true;
-    context.ever_complete = true;
+// The kit's own part of a call, around the sink's method: nothing, except
+// at a break (the stop policy, the end of the document), at the font (the
+// end of the opening announcements) and at AbortRead.
+template <OwRoutineId kId>
+struct KitPart {
+  template <typename... A>
+  static void Before(DecodeContext&, A...) {}
+  template <typename... A>
+  static uint16_t After(DecodeContext&, uint16_t answer, A...) {
     return answer;
   }
-  return kind == OW_BREAK_LINE ? AnswerLineBreak(context, answer) : answer;
-}
-static void EmitSectionKind(uint32_t a, uint32_t b, uint32_t c, uintptr_t u1,
-                            uintptr_t) noexcept {
-  Sink(u1).OnSectionKind(a, b, c);
-}
+};
+
+template <>
+struct KitPart<OW_EMIT_BREAK> {
+  static void Before(DecodeContext&, uint32_t, uint32_t) {}
+  static uint16_t After(DecodeContext& context, uint16_t answer, uint32_t kind,
+                        uint32_t) {
+    if (kind == OW_BREAK_END_OF_DOCUMENT) {
+      context.end_seen = true;
+      context.ever_complete = true;
+      return answer;
+    }
+    return kind == OW_BREAK_LINE ? AnswerLineBreak(context, answer) : answer;
+  }
+};
+
+// The font is the last of a call's opening announcements.
+template <>
+struct KitPart<OW_EMIT_FONT> {
+  static void Before(DecodeContext&, uint32_t) {}
+  static uint16_t After(DecodeContext& context, uint16_t answer, uint32_t) {
+    EndAnnouncements(context);
+    return answer;
+  }
+};
+
 // Does not return while a VwStreamRead of this document is in progress.
-static void AbortRead(uint32_t error, uintptr_t u1, uintptr_t u2) noexcept {
-  DecodeContext& context = Context(u2);
-  context.abort_error = error;
-  Sink(u1).OnAbort(error);
-  if (context.jump_armed) std::longjmp(context.abort_jump, 1);
-}
-static void EmitFont(uint32_t index, uintptr_t u1, uintptr_t u2) noexcept {
-  Sink(u1).OnFont(index);
-  EndAnnouncements(Context(u2));
-}
-static void EmitLineSpacing(uint32_t kind, uint32_t twips, uint32_t c, uint32_t d,
-                            uintptr_t u1, uintptr_t) noexcept {
-  Sink(u1).OnLineSpacing(kind, twips, c, d);
-}
-static void BeginRegion(uint32_t kind, uint32_t offset, uint32_t zero, uintptr_t u1,
-                        uintptr_t) noexcept {
-  Sink(u1).OnBeginRegion(kind, offset, zero);
-}
-static void EndRegion(uint32_t kind, uint32_t end, uintptr_t u1, uintptr_t) noexcept {
-  Sink(u1).OnEndRegion(kind, end);
-}
-static void EmitProperty(uint32_t code, uint32_t a, uint32_t b, uint32_t c, uintptr_t u1,
-                         uintptr_t) noexcept {
-  Sink(u1).OnProperty(code, a, b, c);
+template <>
+struct KitPart<OW_ABORT_READ> {
+  static void Before(DecodeContext& context, uint32_t error) {
+    context.abort_error = error;
+  }
+  static uint16_t After(DecodeContext& context, uint16_t answer, uint32_t) {
+    if (context.jump_armed) std::longjmp(context.abort_jump, 1);
+    return answer;
+  }
+};
+
+// What the sink method takes for a C argument: the tab stop record by
+// reference, numbers as they are.
+inline uint32_t ForSink(uint32_t value) { return value; }
+inline const TabStopRecord& ForSink(const void* record) {
+  return *static_cast<const TabStopRecord*>(record);
 }
 
-}  // extern "C"
+// The trampoline of routine kId, with exactly its C type.
+template <OwRoutineId kId, typename Routine>
+struct Trampoline;
 
-// Each trampoline is checked against the exact routine type of its id.
+template <OwRoutineId kId, typename R, typename... A>
+struct Trampoline<kId, R (*)(A...)> {
+  static R Call(A... a) noexcept {
+    constexpr size_t n = sizeof...(A) - 2;
+    const std::tuple<A...> all(a...);
+    EventSink& sink = Sink(std::get<n>(all));
+    DecodeContext& context = Context(std::get<n + 1>(all));
+    return [&]<size_t... I>(std::index_sequence<I...>)->R {
+      constexpr auto method = RoutineBinding<kId>::kMethod;
+      KitPart<kId>::Before(context, std::get<I>(all)...);
+      if constexpr (std::is_void_v<R>) {
+        (sink.*method)(ForSink(std::get<I>(all))...);
+        KitPart<kId>::After(context, OW_BREAK_GO_ON, std::get<I>(all)...);
+      } else {
+        const uint16_t answer = (sink.*method)(ForSink(std::get<I>(all))...);
+        return KitPart<kId>::After(context, answer, std::get<I>(all)...);
+      }
+    }
+    (std::make_index_sequence<n>());
+  }
+};
+
 struct Routine {
   int16_t id;
   void (*address)(void);
 };
 
+// Each trampoline is checked against the exact routine type of its id.
 template <typename Fn>
 void (*Generic(Fn fn))(void) {
   return reinterpret_cast<void (*)(void)>(fn);
 }
 
-// OW_EMIT_CHAR is not here: InstallCharRoutine alone installs it, as the
-// routine follows the sink.
-const Routine kRoutines[] = {
-    {OW_EMIT_SPECIAL_CHAR, Generic<OwValueRoutine>(EmitSpecialChar)},
-    {OW_EMIT_CHAR_HEIGHT, Generic<OwValueRoutine>(EmitCharHeight)},
-    {OW_EMIT_TAB_STOP, Generic<OwTabStopRoutine>(EmitTabStop)},
-    {OW_EMIT_BREAK, Generic<OwBreakRoutine>(EmitBreak)},
-    {OW_EMIT_SECTION_KIND, Generic<OwSectionKindRoutine>(EmitSectionKind)},
-    {OW_ABORT_READ, Generic<OwAbortRoutine>(AbortRead)},
-    {OW_EMIT_FONT, Generic<OwValueRoutine>(EmitFont)},
-    {OW_EMIT_LINE_SPACING, Generic<OwFourValueRoutine>(EmitLineSpacing)},
-    {OW_BEGIN_REGION, Generic<OwBeginRegionRoutine>(BeginRegion)},
-    {OW_END_REGION, Generic<OwEndRegionRoutine>(EndRegion)},
-    {OW_EMIT_PROPERTY, Generic<OwFourValueRoutine>(EmitProperty)},
-};
+#define OWHOST_TRAMPOLINE(id, enumerator, name, type) \
+  {enumerator, Generic<type>(&Trampoline<enumerator, type>::Call)},
+const Routine kRoutines[] = {OW_ROUTINE_LIST(OWHOST_TRAMPOLINE)};
+#undef OWHOST_TRAMPOLINE
 
 }  // namespace
 
+// OW_EMIT_CHAR is left to InstallCharRoutine, as the routine follows the sink.
 void InstallTrampolines(VwSetSoRtnFn set_so_rtn, FilterProc* proc) {
-  for (const Routine& routine : kRoutines) set_so_rtn(routine.id, routine.address, proc);
+  for (const Routine& routine : kRoutines) {
+    if (routine.id != OW_EMIT_CHAR) set_so_rtn(routine.id, routine.address, proc);
+  }
 }
 
 void InstallCharRoutine(VwSetSoRtnFn set_so_rtn, FilterProc* proc, EventSink& sink) {
   const OwValueRoutine direct = sink.CharRoutine();
-  set_so_rtn(OW_EMIT_CHAR, Generic<OwValueRoutine>(direct != nullptr ? direct : EmitChar),
-             proc);
+  const OwValueRoutine trampoline = &Trampoline<OW_EMIT_CHAR, OwValueRoutine>::Call;
+  set_so_rtn(OW_EMIT_CHAR,
+             Generic<OwValueRoutine>(direct != nullptr ? direct : trampoline), proc);
 }
 
 }  // namespace owhost

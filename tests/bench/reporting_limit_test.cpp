@@ -10,6 +10,8 @@
 
 #include "documents.h"
 #include "limit_loop.h"
+#include "owevents/raw_routines.h"
+#include "owevents/trace.h"
 #include "owhost/io_objects.h"
 #include "owwrite/generator.h"
 #include "tests/support/recording_routines.h"
@@ -18,25 +20,14 @@ namespace owbench {
 namespace {
 
 // The routines log into the trace that user1 points to.
-void Log(uintptr_t user1, std::string line) {
-  reinterpret_cast<owtest::Trace*>(user1)->push_back(std::move(line));
-}
-
-void LogCharacter(uint32_t code, uintptr_t user1, uintptr_t) {
-  Log(user1, "EmitChar " + std::to_string(code));
-}
-void LogSpecial(uint32_t code, uintptr_t user1, uintptr_t) {
-  Log(user1, "EmitSpecialChar " + std::to_string(code));
-}
-void LogProperty(uint32_t code, uint32_t a, uint32_t b, uint32_t c, uintptr_t user1,
-                 uintptr_t) {
-  Log(user1, "EmitProperty " + std::to_string(code) + " " + std::to_string(a) + " " +
-                 std::to_string(b) + " " + std::to_string(c));
-}
-uint16_t LogBreak(uint32_t kind, uint32_t zero, uintptr_t user1, uintptr_t) {
-  Log(user1, "EmitBreak " + std::to_string(kind) + " " + std::to_string(zero));
-  return OW_BREAK_GO_ON;
-}
+struct LogCall {
+  static uint16_t Receive(const owevents::Event& event, uintptr_t user1, uintptr_t) {
+    reinterpret_cast<owtest::Trace*>(user1)->push_back(owevents::FormatEvent(event));
+    return OW_BREAK_GO_ON;
+  }
+};
+template <uint32_t kId, typename Routine>
+constexpr Routine kLog = &owevents::RawRoutine<LogCall, kId, Routine>::Call;
 
 // The reported calls of a trace: special characters, attribute properties
 // and line breaks, from its first character on (before it the module
@@ -68,10 +59,10 @@ TEST_P(ReportingLimitTest, ReportsWhatTheModuleReports) {
   owtest::Trace trace;
   constexpr std::size_t kTextStart = 512;
   owhost::MemoryIo io(doc.data() + kTextStart, doc.size() - kTextStart);
-  const ReportOutput recording{&LogCharacter,
-                               &LogSpecial,
-                               &LogProperty,
-                               &LogBreak,
+  const ReportOutput recording{kLog<OW_EMIT_CHAR, OwValueRoutine>,
+                               kLog<OW_EMIT_SPECIAL_CHAR, OwValueRoutine>,
+                               kLog<OW_EMIT_PROPERTY, OwFourValueRoutine>,
+                               kLog<OW_EMIT_BREAK, OwBreakRoutine>,
                                reinterpret_cast<uintptr_t>(&trace),
                                0};
   ReportingLimitDecode(io.io(), 2048, recording);

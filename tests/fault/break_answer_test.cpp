@@ -19,24 +19,24 @@ using owtest::Session;
 constexpr uint32_t kAnswers = 0x10000;
 const char kBreakTokens[] = {'\x11', '\x7F', '\xC1'};
 
-std::vector<uint8_t> Bytes(const owwrite::DocumentBuilder &doc) {
+std::vector<uint8_t> Bytes(const owwrite::DocumentBuilder& doc) {
   const std::string bytes = doc.Build();
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 // VwStreamRead calls until the end of the document; every one but the last
 // must have stopped at a line or paragraph end.
-size_t CallsToEnd(Session &s) {
+size_t CallsToEnd(Session& s) {
   s.Open();
   for (size_t calls = 1;; ++calls) {
     if (s.Read() != ReadOutcome::kReturned) {
       ADD_FAILURE() << "ended through AbortRead";
       return calls;
     }
-    const auto &trace = s.recorder.calls;
-    const auto last_break = std::find_if(trace.rbegin(), trace.rend(), [](const std::string &line) {
-      return line.starts_with("EmitBreak");
-    });
+    const auto& trace = s.recorder.calls;
+    const auto last_break = std::find_if(
+        trace.rbegin(), trace.rend(),
+        [](const std::string& line) { return line.starts_with("EmitBreak"); });
     if (*last_break == "EmitBreak 2 0") return calls;
     EXPECT_EQ(*last_break, "EmitBreak 1 0");
   }
@@ -73,7 +73,8 @@ TEST(BreakAnswers, NoneStopsInsideTheRegion) {
       Session s(Bytes(doc));
       uint32_t next = first;
       s.recorder.break_answer = [&](uint32_t kind) -> uint16_t {
-        return kind == OW_BREAK_LINE && next < kAnswers ? static_cast<uint16_t>(next++) : 0;
+        return kind == OW_BREAK_LINE && next < kAnswers ? static_cast<uint16_t>(next++)
+                                                        : 0;
       };
       ASSERT_EQ(CallsToEnd(s), 1u) << "a stop inside the region, answers from " << first;
       tried += next - first;

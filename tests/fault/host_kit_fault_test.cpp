@@ -1,4 +1,4 @@
-// The host kit's fault-injecting I/O object over every sample: the k-th call
+// The host kit's instrumented I/O object over every sample: the k-th call
 // of each kind fails, for every k until a run injects nothing, once
 // transient and once persistent, in a conversion that stops at every third
 // break and keeps checkpoints. The kit reports a complete document or one
@@ -14,7 +14,7 @@
 namespace owfault {
 namespace {
 
-using owhost::FaultIo;
+using owhost::InstrumentedIo;
 using owhost::IoCall;
 
 TEST(HostKitFaults, EveryCallOfEachKindFailsInTurn) {
@@ -22,33 +22,37 @@ TEST(HostKitFaults, EveryCallOfEachKindFailsInTurn) {
   owhost::ConvertOptions options;
   options.session.stop = owhost::StopPolicy::Every(3);
   uint64_t points = 0;
-  for (const Sample &sample : Samples()) {
+  for (const Sample& sample : Samples()) {
     EventLog clean_log;
     owhost::MemoryIo clean_io(sample.bytes.data(), sample.bytes.size());
-    const owhost::ConvertReport clean = owhost::Convert(module, clean_io.io(), clean_log, options);
+    const owhost::ConvertReport clean =
+        owhost::Convert(module, clean_io.io(), clean_log, options);
     ASSERT_EQ(clean.status, owhost::ReadStatus::kComplete) << sample.name;
     for (int kind = 0; kind < owhost::kIoCallKinds; ++kind) {
       const auto call = static_cast<IoCall>(kind);
-      for (const auto persistence : {FaultIo::Persistence::kTransient,
-                                     FaultIo::Persistence::kPersistent}) {
+      for (const auto persistence : {InstrumentedIo::Persistence::kTransient,
+                                     InstrumentedIo::Persistence::kPersistent}) {
         for (uint64_t k = 1;; ++k) {
           owhost::MemoryIo memory(sample.bytes.data(), sample.bytes.size());
-          FaultIo faults(memory.io());
+          InstrumentedIo faults(memory.io());
           faults.FailAt(call, k, persistence);
           EventLog log;
-          const owhost::ConvertReport report = owhost::Convert(module, faults.io(), log, options);
+          const owhost::ConvertReport report =
+              owhost::Convert(module, faults.io(), log, options);
           if (faults.injected() == 0) break;
           ++points;
           SCOPED_TRACE(sample.name + ": call " + std::to_string(k) + " of " +
                        owhost::IoCallName(call) +
-                       (persistence == FaultIo::Persistence::kTransient ? " fails"
-                                                                        : " and later fail"));
+                       (persistence == InstrumentedIo::Persistence::kTransient
+                            ? " fails"
+                            : " and later fail"));
           if (report.status == owhost::ReadStatus::kEndedEarly) {
             ASSERT_EQ(report.error, OW_ERR_END_OF_DATA);
           } else {
             ASSERT_EQ(report.status, owhost::ReadStatus::kComplete);
           }
-          if (call == IoCall::kTell || call == IoCall::kTell64 || call == IoCall::kGetInfo) {
+          if (call == IoCall::kTell || call == IoCall::kTell64 ||
+              call == IoCall::kGetInfo) {
             ASSERT_EQ(report.status, owhost::ReadStatus::kComplete);
             ASSERT_TRUE(log.events == clean_log.events);
           }

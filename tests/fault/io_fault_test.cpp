@@ -26,7 +26,7 @@ using owtest::ReadOutcome;
 using owtest::Session;
 using owtest::Trace;
 
-enum class Form { kTransient, kPersistent };
+using Form = owtest::Persistence;
 enum class AbortMode { kLongjmp, kReturns };
 
 struct Fault {
@@ -45,10 +45,10 @@ struct Outcome {
 };
 
 // One VwStreamRead call; true when it ended through AbortRead.
-bool ReadOnce(Session &s, AbortMode abort, Outcome &out) {
+bool ReadOnce(Session& s, AbortMode abort, Outcome& out) {
   if (abort == AbortMode::kLongjmp) return s.Read() == ReadOutcome::kAborted;
   std::optional<size_t> io_at_abort;
-  s.recorder.after_call = [&](const std::string &line) {
+  s.recorder.after_call = [&](const std::string& line) {
     if (line == "AbortRead 9") io_at_abort = s.io.log().size();
   };
   const uint16_t result = Module().StreamRead(s.stream, s.proc);
@@ -68,21 +68,17 @@ struct HostSetup {
   bool wide;
 };
 
-Outcome Decode(const Sample &sample, const HostSetup &host, const Fault &fault) {
+Outcome Decode(const Sample& sample, const HostSetup& host, const Fault& fault) {
   owtest::SetReadBufferOption(host.buffer_kb);
   Outcome out;
   Session s(sample.bytes);
   owtest::SetReadBufferOption(std::nullopt);
   if (!host.wide) s.io.get_info_answer = 1;
-  size_t counted = 0;
-  s.io.fail = [&](size_t, IoCall call) -> int32_t {
-    if (fault.kind && call != *fault.kind) return 0;
-    ++counted;
-    const bool fail = fault.k != 0 && (counted == fault.k ||
-                                       (fault.form == Form::kPersistent && counted > fault.k));
-    out.injected += fail ? 1 : 0;
-    return fail ? -1 : 0;
-  };
+  if (fault.kind) {
+    s.io.FailAt(*fault.kind, fault.k, fault.form);
+  } else {
+    s.io.FailAnyAt(fault.k, fault.form);
+  }
   uint32_t breaks = 0;
   s.recorder.break_answer = [&breaks](uint32_t) -> uint16_t {
     return ++breaks % 5 == 0 ? OW_BREAK_STOP : OW_BREAK_GO_ON;
@@ -92,7 +88,8 @@ Outcome Decode(const Sample &sample, const HostSetup &host, const Fault &fault) 
   // would be a decoder that makes no progress.
   for (size_t call = 0; call <= sample.bytes.size() + 1; ++call) {
     out.aborted = ReadOnce(s, fault.abort, out);
-    out.complete = !s.recorder.calls.empty() && s.recorder.calls.back() == "EmitBreak 2 0";
+    out.complete =
+        !s.recorder.calls.empty() && s.recorder.calls.back() == "EmitBreak 2 0";
     if (out.aborted || out.complete) break;
     SaveData record = s.GetData();
     record.ResumeOffset = s.Tell();
@@ -100,6 +97,7 @@ Outcome Decode(const Sample &sample, const HostSetup &host, const Fault &fault) 
     Module().StreamSeek(s.stream, s.proc);
   }
   out.calls = std::move(s.recorder.calls);
+  out.injected = s.io.injected();
   return out;
 }
 
@@ -109,21 +107,20 @@ bool Harmless(std::optional<IoCall> kind) {
   return kind == IoCall::kTell || kind == IoCall::kTell64 || kind == IoCall::kGetInfo;
 }
 
-std::string Describe(const Fault &f) {
-  static const char *const names[] = {"Read", "Seek", "Tell", "GetInfo", "Seek64", "Tell64"};
+std::string Describe(const Fault& f) {
   return std::string(f.form == Form::kTransient ? "transient" : "persistent") +
          " failure of the " + std::to_string(f.k) + "th " +
-         (f.kind ? names[static_cast<int>(*f.kind)] : "I/O") + " call, AbortRead " +
+         (f.kind ? owhostio::IoCallName(*f.kind) : "I/O") + " call, AbortRead " +
          (f.abort == AbortMode::kLongjmp ? "leaves" : "returns");
 }
 
 TEST(IoFaults, EveryCallFailsInTurn) {
-  const std::optional<IoCall> kinds[] = {std::nullopt,    IoCall::kRead,   IoCall::kSeek,
-                                         IoCall::kTell,   IoCall::kGetInfo, IoCall::kSeek64,
-                                         IoCall::kTell64};
+  const std::optional<IoCall> kinds[] = {
+      std::nullopt,     IoCall::kRead,   IoCall::kSeek,  IoCall::kTell,
+      IoCall::kGetInfo, IoCall::kSeek64, IoCall::kTell64};
   uint64_t points = 0;
   for (const HostSetup host : {HostSetup{2, true}, HostSetup{1, false}}) {
-    for (const Sample &sample : Samples()) {
+    for (const Sample& sample : Samples()) {
       const Outcome clean = Decode(sample, host, {});
       ASSERT_TRUE(clean.complete) << sample.name;
       for (const auto kind : kinds) {
@@ -136,8 +133,8 @@ TEST(IoFaults, EveryCallFailsInTurn) {
               const Outcome run = Decode(sample, host, fault);
               if (run.injected == 0) break;
               ++points;
-              SCOPED_TRACE(sample.name + ", " + std::to_string(host.buffer_kb) + " KB buffer, " +
-                           (host.wide ? "64" : "32") + "-bit host, " +
+              SCOPED_TRACE(sample.name + ", " + std::to_string(host.buffer_kb) +
+                           " KB buffer, " + (host.wide ? "64" : "32") + "-bit host, " +
                            Describe(fault));
               ASSERT_TRUE(run.complete || run.aborted) << "no end within the call limit";
               if (run.aborted) {

@@ -15,10 +15,10 @@ struct Sample {
   std::vector<uint8_t> bytes;
 };
 
-const std::vector<Sample> &Samples();
+const std::vector<Sample>& Samples();
 
 // Prints and records one figure of a walk, e.g. "I/O fault points walked".
-void ReportFigure(const std::string &key, const std::string &what, uint64_t value);
+void ReportFigure(const std::string& key, const std::string& what, uint64_t value);
 
 }  // namespace owfault
 

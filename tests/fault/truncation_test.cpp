@@ -27,10 +27,10 @@ TEST(Truncation, EverySampleAtEveryOffset) {
   owhost::ConvertOptions options;
   options.session.stop = owhost::StopPolicy::Every(3);
   uint64_t cuts = 0;
-  for (const Sample &sample : Samples()) {
+  for (const Sample& sample : Samples()) {
     EventLog whole;
-    const owhost::ConvertReport full =
-        owhost::ConvertMemory(module, sample.bytes.data(), sample.bytes.size(), whole, options);
+    const owhost::ConvertReport full = owhost::ConvertMemory(
+        module, sample.bytes.data(), sample.bytes.size(), whole, options);
     ASSERT_EQ(full.status, owhost::ReadStatus::kComplete) << sample.name;
     for (uint32_t t = 0; t <= sample.bytes.size(); ++t, ++cuts) {
       SCOPED_TRACE(sample.name + " cut at " + std::to_string(t));
@@ -54,11 +54,13 @@ TEST(Truncation, EverySampleAtEveryOffset) {
         ASSERT_GE(cut.end_offset, t);
         ASSERT_TRUE(cut.end_offset == t || cut.end_offset % 512 == 0) << cut.end_offset;
       }
-      ASSERT_TRUE(log.events.back() == (Event{OW_ABORT_READ, OW_ERR_END_OF_DATA}));
-      const auto diverged =
-          std::mismatch(log.events.begin(), log.events.end(), whole.events.begin(),
-                        whole.events.end()).first;
-      ASSERT_LE(static_cast<size_t>(log.events.end() - diverged), kMaxEventsAfterDivergence);
+      ASSERT_TRUE(log.events.back() ==
+                  owevents::MakeEvent(OW_ABORT_READ, {OW_ERR_END_OF_DATA}));
+      const auto diverged = std::mismatch(log.events.begin(), log.events.end(),
+                                          whole.events.begin(), whole.events.end())
+                                .first;
+      ASSERT_LE(static_cast<size_t>(log.events.end() - diverged),
+                kMaxEventsAfterDivergence);
     }
   }
   ReportFigure("truncation_points", "truncation points walked", cuts);

@@ -1,11 +1,12 @@
 // Plays a script of routine calls into an event sink, one call per line, in
-// the words of the trace output:
+// the trace's text form (owevents/trace.h):
 //   EmitChar 65 | EmitSpecialChar 4 | EmitBreak 1 | EmitProperty 8 2 1 0 |
 //   EmitTabStop 1 0 1152 | EmitLineSpacing 3 360 0 0 | EmitFont 1 |
 //   EmitCharHeight 24 | BeginRegion K O 0 | EndRegion K E | AbortRead 9 |
 //   EmitSectionKind 0 0 0
 // and one shorthand: `Text abc` plays EmitChar for every byte of "abc".
-// Arguments left out are 0 (the region calls default to the module's values).
+// Arguments left out are 0; a region kind or end mark of 0 plays the
+// module's value.
 #ifndef OWRENDER_TESTS_EVENT_SCRIPT_H
 #define OWRENDER_TESTS_EVENT_SCRIPT_H
 

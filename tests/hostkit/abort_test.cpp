@@ -5,8 +5,8 @@
 #include <string>
 
 #include "owhost/convert.h"
-#include "owhost/session.h"
 #include "owhost/io_objects.h"
+#include "owhost/session.h"
 #include "support/recording_sink.h"
 #include "support/test_documents.h"
 
@@ -31,11 +31,11 @@ TEST(AbortRead, EndedEarlyAtTheEndOfTheData) {
   EXPECT_EQ(report.error, OW_ERR_END_OF_DATA);
   EXPECT_EQ(report.end_offset, cut.size());
   ASSERT_FALSE(sink.events.empty());
-  EXPECT_EQ(sink.events.back(), "abort 9");
+  EXPECT_EQ(sink.events.back(), "AbortRead 9");
   // Everything up to the missing end was reported as in the whole document.
   auto expected = complete_sink.events;
-  ASSERT_EQ(expected.back(), "break 2 0");
-  expected.back() = "abort 9";
+  ASSERT_EQ(expected.back(), "EmitBreak 2 0");
+  expected.back() = "AbortRead 9";
   EXPECT_EQ(sink.events, expected);
 }
 
@@ -60,7 +60,7 @@ TEST(AbortRead, RepeatedAbortsOnFreshAndOnTheSameInstance) {
   }
   EXPECT_FALSE(document.complete());
   size_t aborts = 0;
-  for (const auto& e : sink.events) aborts += e == "abort 9";
+  for (const auto& e : sink.events) aborts += e == "AbortRead 9";
   EXPECT_EQ(aborts, 300u);
 }
 

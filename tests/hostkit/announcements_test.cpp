@@ -28,16 +28,16 @@ std::vector<std::vector<std::string>> MarkedBlocks(const RecordingSink& sink) {
 // Attributes 2 and 4, line spacing, indent 0, alignment 1, the tab list,
 // character height and font, in this order.
 bool IsAnnouncement(const std::vector<std::string>& block) {
-  const char* const head[] = {"property 8 2 ",     "property 8 4 ",
-                              "linespacing ",      "property 13 0 0 0",
-                              "property 12 1 0 0", "property 21 0 0 0"};
-  const char* const tail[] = {"property 23 0 0 0", "height ", "font "};
+  const char* const head[] = {"EmitProperty 8 2 ",     "EmitProperty 8 4 ",
+                              "EmitLineSpacing ",      "EmitProperty 13 0 0 0",
+                              "EmitProperty 12 1 0 0", "EmitProperty 21 0 0 0"};
+  const char* const tail[] = {"EmitProperty 23 0 0 0", "EmitCharHeight ", "EmitFont "};
   if (block.size() < std::size(head) + std::size(tail)) return false;
   size_t i = 0;
   for (const char* prefix : head) {
     if (!block[i++].starts_with(prefix)) return false;
   }
-  while (block[i].starts_with("tabstop ")) ++i;
+  while (block[i].starts_with("EmitTabStop ")) ++i;
   for (const char* prefix : tail) {
     if (i >= block.size() || !block[i++].starts_with(prefix)) return false;
   }
@@ -72,11 +72,12 @@ TEST(Announcements, TheKitMarksThoseOfEveryCallAndNothingElse) {
     }
     // The text reports a tab list and a font of its own, unmarked.
     const auto text = StripAnnouncements(sink);
-    EXPECT_NE(std::find(text.begin(), text.end(), "property 21 0 0 0"), text.end())
+    EXPECT_NE(std::find(text.begin(), text.end(), "EmitProperty 21 0 0 0"), text.end())
         << run.name;
-    EXPECT_NE(std::find_if(text.begin(), text.end(),
-                           [](const std::string& e) { return e.starts_with("font "); }),
-              text.end())
+    EXPECT_NE(
+        std::find_if(text.begin(), text.end(),
+                     [](const std::string& e) { return e.starts_with("EmitFont "); }),
+        text.end())
         << run.name;
   }
 }
@@ -99,7 +100,7 @@ TEST(Announcements, AResumedRunOpensWithMarkedAnnouncements) {
       owhost::RenderFromCheckpoint(module, memory.io(), report.checkpoints, 1, resumed);
   // VwStreamSection's section kind comes before the first call.
   ASSERT_GE(resumed.events.size(), 2u);
-  EXPECT_TRUE(resumed.events[0].starts_with("section ") && !resumed.announced[0]);
+  EXPECT_TRUE(resumed.events[0].starts_with("EmitSectionKind ") && !resumed.announced[0]);
   EXPECT_TRUE(resumed.announced[1]);
   const auto blocks = MarkedBlocks(resumed);
   EXPECT_EQ(blocks.size(), again.read_calls);

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "owevents/trace.h"
+#include "owhost/convert.h"
 #include "owhost/owhost.h"
+#include "support/recording_sink.h"
 #include "support/test_documents.h"
 
 namespace {
@@ -27,6 +31,67 @@ owhost_callbacks CountingCallbacks(Counts* counts) {
   };
   cb.on_abort = [](void* c, uint32_t) { ++static_cast<Counts*>(c)->aborts; };
   return cb;
+}
+
+using Lines = std::vector<std::string>;
+void Add(void* lines, const owevents::Event& event) {
+  static_cast<Lines*>(lines)->push_back(owevents::FormatEvent(event));
+}
+
+// Every callback set: each routine's calls reach its callback with their
+// arguments, in the order the C++ sink sees them.
+TEST(CApi, EveryCallbackSeesWhatTheSinkSees) {
+  using owevents::MakeEvent;
+  owhost_callbacks cb{};
+  cb.on_char = [](void* c, uint32_t v) { Add(c, MakeEvent(OW_EMIT_CHAR, {v})); };
+  cb.on_special_char = [](void* c, uint32_t v) {
+    Add(c, MakeEvent(OW_EMIT_SPECIAL_CHAR, {v}));
+  };
+  cb.on_char_height = [](void* c, uint32_t v) {
+    Add(c, MakeEvent(OW_EMIT_CHAR_HEIGHT, {v}));
+  };
+  cb.on_tab_stop = [](void* c, const TabStopRecord* r) {
+    Add(c, owevents::TabStopEvent(*r));
+  };
+  cb.on_break = [](void* c, uint32_t kind) -> uint16_t {
+    Add(c, MakeEvent(OW_EMIT_BREAK, {kind, 0}));
+    return OW_BREAK_GO_ON;
+  };
+  cb.on_section_kind = [](void* c, uint32_t a, uint32_t b, uint32_t d) {
+    Add(c, MakeEvent(OW_EMIT_SECTION_KIND, {a, b, d}));
+  };
+  cb.on_font = [](void* c, uint32_t v) { Add(c, MakeEvent(OW_EMIT_FONT, {v})); };
+  cb.on_line_spacing = [](void* c, uint32_t a, uint32_t b, uint32_t d, uint32_t e) {
+    Add(c, MakeEvent(OW_EMIT_LINE_SPACING, {a, b, d, e}));
+  };
+  cb.on_begin_region = [](void* c, uint32_t a, uint32_t b, uint32_t d) {
+    Add(c, MakeEvent(OW_BEGIN_REGION, {a, b, d}));
+  };
+  cb.on_end_region = [](void* c, uint32_t a, uint32_t b) {
+    Add(c, MakeEvent(OW_END_REGION, {a, b}));
+  };
+  cb.on_property = [](void* c, uint32_t a, uint32_t b, uint32_t d, uint32_t e) {
+    Add(c, MakeEvent(OW_EMIT_PROPERTY, {a, b, d, e}));
+  };
+  cb.on_abort = [](void* c, uint32_t v) { Add(c, MakeEvent(OW_ABORT_READ, {v})); };
+
+  char err[256] = "";
+  owhost_module* module = owhost_module_open(OWHOST_TEST_MODULE_PATH, err, sizeof err);
+  ASSERT_NE(module, nullptr) << err;
+  for (const std::string& doc :
+       {hostkit_test::SampleDocument(), hostkit_test::TruncatedDocument()}) {
+    Lines lines;
+    cb.context = &lines;
+    owhost_result result{};
+    ASSERT_EQ(owhost_convert_memory(module, doc.data(), doc.size(), &cb, nullptr, &result,
+                                    err, sizeof err),
+              0)
+        << err;
+    hostkit_test::RecordingSink sink;
+    owhost::ConvertMemory(hostkit_test::TestModule(), doc.data(), doc.size(), sink);
+    EXPECT_EQ(lines, sink.events);
+  }
+  owhost_module_close(module);
 }
 
 TEST(CApi, ConvertsMemoryAndReportsEarlyEnds) {

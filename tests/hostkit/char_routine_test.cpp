@@ -34,7 +34,7 @@ TEST(CharRoutine, SinkOwnRoutineSeesWhatTheTrampolineDoes) {
 
   EXPECT_EQ(direct.events, through_kit.events);
   int chars = 0;
-  for (const std::string& e : through_kit.events) chars += e.rfind("char ", 0) == 0;
+  for (const std::string& e : through_kit.events) chars += e.rfind("EmitChar ", 0) == 0;
   EXPECT_GT(chars, 0);
   EXPECT_EQ(direct.direct_calls, chars);
 }

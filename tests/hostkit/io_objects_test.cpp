@@ -21,7 +21,7 @@
 namespace {
 
 using hostkit_test::RecordingSink;
-using owhost::FaultIo;
+using owhost::InstrumentedIo;
 using owhost::IoCall;
 
 TEST(FileIo, PositionsBeyondFourGibibytes) {
@@ -119,7 +119,7 @@ TEST(MemoryIo, ReadsSeeksAndRefusesNegativePositions) {
   EXPECT_EQ(count, 0u);
 }
 
-TEST(TraceIo, OneLinePerCallAndTheSameCapabilities) {
+TEST(InstrumentedIo, TracesOneLinePerCallAndKeepsTheCapabilities) {
   const std::string bytes = "abc";
   owhost::MemoryIo memory(bytes.data(), bytes.size());
   const std::string text = hostkit_test::CaptureTrace(memory.io(), "doc", [](HostIo* h) {
@@ -137,21 +137,21 @@ TEST(TraceIo, OneLinePerCallAndTheSameCapabilities) {
 
   HostIo narrow = *memory.io();
   narrow.Seek64 = nullptr;
-  owhost::TraceIo over_narrow(&narrow, stderr);
+  InstrumentedIo over_narrow(&narrow);
   EXPECT_EQ(over_narrow.io()->Seek64, nullptr);
   EXPECT_NE(over_narrow.io()->Tell64, nullptr);
 }
 
-TEST(FaultIo, TransientAndPersistentFailuresAreCounted) {
+TEST(InstrumentedIo, TransientAndPersistentFailuresAreCounted) {
   const std::string bytes(64, 'x');
   owhost::MemoryIo memory(bytes.data(), bytes.size());
   struct Case {
-    FaultIo::Persistence persistence;
+    InstrumentedIo::Persistence persistence;
     int32_t expected[4];
-  } cases[] = {{FaultIo::Persistence::kTransient, {0, -1, 0, 0}},
-               {FaultIo::Persistence::kPersistent, {0, -1, -1, -1}}};
+  } cases[] = {{InstrumentedIo::Persistence::kTransient, {0, -1, 0, 0}},
+               {InstrumentedIo::Persistence::kPersistent, {0, -1, -1, -1}}};
   for (const Case& c : cases) {
-    FaultIo fault(memory.io());
+    InstrumentedIo fault(memory.io());
     fault.FailAt(IoCall::kRead, 2, c.persistence);
     HostIo* h = fault.io();
     for (int32_t expected : c.expected) {
@@ -165,8 +165,57 @@ TEST(FaultIo, TransientAndPersistentFailuresAreCounted) {
     EXPECT_EQ(fault.calls(IoCall::kRead), 4u);
     EXPECT_EQ(fault.calls(IoCall::kSeek), 0u);
     EXPECT_EQ(fault.injected(),
-              c.persistence == FaultIo::Persistence::kTransient ? 1u : 3u);
+              c.persistence == InstrumentedIo::Persistence::kTransient ? 1u : 3u);
   }
+}
+
+// Counting over every kind, a chosen result, and the failing call kept from
+// the inner object: the position does not move.
+TEST(InstrumentedIo, FailsTheKthCallOfAnyKindWithTheChosenResult) {
+  const std::string bytes = "0123456789";
+  owhost::MemoryIo memory(bytes.data(), bytes.size());
+  InstrumentedIo io(memory.io());
+  io.KeepLog();
+  io.FailAnyAt(3, InstrumentedIo::Persistence::kTransient, 7);
+  HostIo* h = io.io();
+  uint8_t buf[4];
+  uint32_t count = 0;
+  int64_t pos = 0;
+  EXPECT_EQ(h->GetInfo(h, OW_HOSTIO_QUERY_64BIT, nullptr), 0);
+  EXPECT_EQ(h->Tell64(h, &pos), 0);
+  EXPECT_EQ(h->Seek64(h, OW_SEEK_FROM_START, 4), 7);
+  EXPECT_EQ(h->Read(h, buf, sizeof buf, &count), 0);
+  EXPECT_EQ(buf[0], '0');
+  EXPECT_EQ(ToString(io.log()),
+            "GetInfo -> 0\nTell64 -> 0\nSeek64 4 -> 7\nRead 4 -> 0\n");
+  EXPECT_EQ(io.calls(), 4u);
+  EXPECT_EQ(io.injected(), 1u);
+  io.FailAt(IoCall::kRead, 0);  // fails nothing
+  EXPECT_EQ(h->Read(h, buf, sizeof buf, &count), 0);
+  EXPECT_EQ(io.injected(), 1u);
+}
+
+// A hostile host: another GetInfo answer, no 64-bit calls, a Read count
+// above the real one with the bytes past the real ones zeroed.
+TEST(InstrumentedIo, AnswersAsAHostileHost) {
+  const std::string bytes = "abc";
+  owhost::MemoryIo memory(bytes.data(), bytes.size());
+  InstrumentedIo io(memory.io());
+  io.get_info_answer = 1;
+  io.read_count = [](uint32_t size, uint32_t real) {
+    return real < size ? size + 5 : real;
+  };
+  io.RemoveSeek64();
+  io.RemoveTell64();
+  HostIo* h = io.io();
+  EXPECT_EQ(h->GetInfo(h, OW_HOSTIO_QUERY_64BIT, nullptr), 1);
+  EXPECT_EQ(h->Seek64, nullptr);
+  EXPECT_EQ(h->Tell64, nullptr);
+  uint8_t buf[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+  uint32_t count = 0;
+  EXPECT_EQ(h->Read(h, buf, 5, &count), 0);
+  EXPECT_EQ(count, 10u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 6), std::string("abc\0\0x", 6));
 }
 
 // The module reads the same events through every kind of I/O object.
@@ -187,12 +236,14 @@ TEST(IoObjects, EveryObjectYieldsTheSameDocument) {
       [&](RecordingSink& sink) { return owhost::ConvertFile(module, path, sink); },
       [&](RecordingSink& sink) {
         owhost::MemoryIo inner(doc.data(), doc.size());
-        owhost::TraceIo trace(inner.io(), devnull);
+        InstrumentedIo trace(inner.io());
+        trace.TraceTo(devnull);
+        trace.KeepLog();
         return owhost::Convert(module, trace.io(), sink);
       },
       [&](RecordingSink& sink) {
         owhost::FileIo inner(path);
-        FaultIo counting(inner.io());
+        InstrumentedIo counting(inner.io());
         auto report = owhost::Convert(module, counting.io(), sink);
         EXPECT_GT(counting.calls(IoCall::kRead), 0u);
         EXPECT_GT(counting.calls(IoCall::kTell64), 0u);  // 64-bit positioning chosen
@@ -215,11 +266,11 @@ TEST(IoObjects, ModuleSurvivesEveryInjectedFailure) {
   const std::string doc = hostkit_test::SampleDocument();
   const owhost::Module& module = hostkit_test::TestModule();
   for (int kind = 0; kind < owhost::kIoCallKinds; ++kind) {
-    for (auto persistence :
-         {FaultIo::Persistence::kTransient, FaultIo::Persistence::kPersistent}) {
+    for (auto persistence : {InstrumentedIo::Persistence::kTransient,
+                             InstrumentedIo::Persistence::kPersistent}) {
       for (uint64_t k = 1;; ++k) {
         owhost::MemoryIo memory(doc.data(), doc.size());
-        FaultIo fault(memory.io());
+        InstrumentedIo fault(memory.io());
         fault.FailAt(static_cast<IoCall>(kind), k, persistence);
         RecordingSink sink;
         const auto report = owhost::Convert(module, fault.io(), sink);

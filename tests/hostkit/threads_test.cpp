@@ -25,7 +25,7 @@ std::string Generate(owwrite::DocumentKind kind, uint64_t seed) {
 std::vector<std::string> Chars(const std::vector<std::string>& events) {
   std::vector<std::string> chars;
   for (const auto& e : events) {
-    if (e.rfind("char ", 0) == 0) chars.push_back(e);
+    if (e.rfind("EmitChar ", 0) == 0) chars.push_back(e);
   }
   return chars;
 }

@@ -60,7 +60,7 @@ TEST_P(OpenCalls, MakeExactlyTheseHostCalls) {
 const auto kAt100 = [](ScriptedIo &io) { io.set_position(100); };
 auto Failing(IoCall failing, int32_t code) {
   return [=](ScriptedIo &io) {
-    io.fail = [=](size_t, IoCall call) { return call == failing ? code : 0; };
+    io.FailAt(failing, 1, Persistence::kPersistent, code);
   };
 }
 
@@ -183,12 +183,9 @@ TEST(ReaderHostArguments, FailedReadIsEmptyWhateverCountItStored) {
 // once the seek succeeds decoding goes on.
 TEST(ReaderFill, FailedSeekEndsTheDataWithoutStickyState) {
   Session s(Document(std::string(600, 'a') + "\xDE"));
-  bool refuse = true;
-  s.io.fail = [&](size_t, IoCall call) {
-    return refuse && call == IoCall::kSeek64 ? 6 : 0;
-  };
+  s.io.FailAt(IoCall::kSeek64, 1, Persistence::kPersistent, 6);
   s.recorder.after_call = [&](const std::string &line) {
-    if (line == "EmitChar 97") s.io.set_position(0);  // the host moved its object
+    if (line == "EmitChar 97 'a'") s.io.set_position(0);  // the host moved its object
   };
   ASSERT_EQ(s.Open(), 0);
   s.io.ClearLog();
@@ -196,7 +193,7 @@ TEST(ReaderFill, FailedSeekEndsTheDataWithoutStickyState) {
 
   ASSERT_EQ(s.Read(), ReadOutcome::kAborted);
   EXPECT_EQ(ToString(s.io.log()), refused);
-  EXPECT_EQ(Count(s.recorder.calls, "EmitChar 97"), 512u);
+  EXPECT_EQ(Count(s.recorder.calls, "EmitChar 97 'a'"), 512u);
   EXPECT_EQ(s.recorder.calls.back(), "AbortRead 9");
   EXPECT_EQ(s.Tell(), 2048u);
 
@@ -209,13 +206,13 @@ TEST(ReaderFill, FailedSeekEndsTheDataWithoutStickyState) {
     EXPECT_EQ(s.Tell(), 2048u);
   }
 
-  refuse = false;
+  s.io.FailAt(IoCall::kSeek64, 0);
   s.io.ClearLog();
   s.recorder.calls.clear();
   ASSERT_EQ(s.Read(), ReadOutcome::kReturned);
   EXPECT_EQ(ToString(s.io.log()),
             Log({"GetInfo -> 0", "Tell64 -> 0", "Seek64 2048 -> 0", "Read 2048 -> 0"}));
-  EXPECT_EQ(Count(s.recorder.calls, "EmitChar 97"), 88u);
+  EXPECT_EQ(Count(s.recorder.calls, "EmitChar 97 'a'"), 88u);
   EXPECT_EQ(s.recorder.calls.back(), "EmitBreak 2 0");
 }
 
@@ -279,7 +276,7 @@ TEST(ReaderFill, StepBackOverAFreshFillCostsNoHostCall) {
   ASSERT_EQ(s.Read(), ReadOutcome::kReturned);
   EXPECT_EQ(ToString(s.io.log()), kFillAtEnd);
   const Trace tail(s.recorder.calls.end() - 3, s.recorder.calls.end());
-  EXPECT_EQ(tail, (Trace{"EmitChar 98", "EmitChar 65", "EmitBreak 2 0"}));
+  EXPECT_EQ(tail, (Trace{"EmitChar 98 'b'", "EmitChar 65 'A'", "EmitBreak 2 0"}));
 }
 
 // VwStreamSeek moves to RulerOffset and then to ResumeOffset: inside the
@@ -306,7 +303,7 @@ TEST(ReaderReposition, SeekEntryMovesInsideAndOutsideTheBuffer) {
   EXPECT_EQ(s.Tell(), 1536u);
   s.recorder.calls.clear();
   ASSERT_EQ(s.Read(), ReadOutcome::kReturned);
-  EXPECT_EQ(Count(s.recorder.calls, "EmitChar 121"), 600u);
+  EXPECT_EQ(Count(s.recorder.calls, "EmitChar 121 'y'"), 600u);
 }
 
 // A Read that claims more bytes than it was asked for is held to the size:

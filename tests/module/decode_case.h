@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "owevents/event.h"
+#include "owevents/trace.h"
 #include "tests/module/doc_bytes.h"
 #include "tests/support/recording_routines.h"
 
@@ -26,9 +28,12 @@ inline const std::string kAbort = "AbortRead 9";
 inline const std::string kIndentOff = "EmitProperty 13 0 0 0";
 inline const std::string kAlignLeft = "EmitProperty 12 1 0 0";
 inline const std::string kAlignCentre = "EmitProperty 12 3 0 0";
-inline const std::string kEndRegion = "EndRegion 0xA00A0000 0xFFFFFFFF";
+inline const std::string kEndRegion = "EndRegion 2685009920 4294967295";
 
-inline std::string Char(uint32_t code) { return "EmitChar " + std::to_string(code); }
+// "EmitChar 65 'A'", "EmitChar 17".
+inline std::string Char(uint32_t code) {
+  return owevents::FormatEvent(owevents::MakeEvent(OW_EMIT_CHAR, {code}));
+}
 inline std::string Indent(uint32_t twips) {
   return "EmitProperty 13 " + std::to_string(twips) + " 0 0";
 }
@@ -40,7 +45,7 @@ inline std::string Spacing(uint32_t twips) {
 }
 inline std::string Font(uint32_t index) { return "EmitFont " + std::to_string(index); }
 inline std::string BeginRegion(uint32_t past) {
-  return "BeginRegion 0xA00A0000 " + std::to_string(past) + " 0";
+  return "BeginRegion 2685009920 " + std::to_string(past) + " 0";
 }
 
 inline Trace Join(std::initializer_list<Trace> parts) {

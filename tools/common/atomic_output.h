@@ -1,9 +1,16 @@
-// An output file that takes its name only when complete: a failed conversion
-// leaves neither a half-written file nor a clobbered older one. A new file
-// is written unnamed and linked in; one that replaces a file is written
-// under a temporary name in the same directory and renamed over it. An
-// existing target that is not a regular file (a device, a FIFO) is written
-// in place.
+// An output file that takes its name only when complete: a failed or
+// interrupted run leaves neither a half-written file nor a clobbered older
+// one, nor a temporary file.
+//
+// The file is written without a name (O_TMPFILE) and put in place when
+// complete: a new file is linked in under its name; one that replaces a
+// file takes that file's mode (and, for root, its owner), is linked in
+// under a temporary name beside it and renamed over it. File systems
+// without unnamed files get a temporary name from the start. Temporary
+// names are registered with TemporaryNames, so a terminating signal
+// removes them. An output that is a symbolic link replaces the file the
+// link leads to, as cp does, and the link stays. An existing target that
+// is not a regular file (a device, a FIFO) is written in place.
 #ifndef OWTOOL_ATOMIC_OUTPUT_H
 #define OWTOOL_ATOMIC_OUTPUT_H
 
@@ -40,10 +47,10 @@ class FdBuffer : public std::streambuf {
 
 class AtomicOutput {
  public:
+  // Whether the directories leading to the output are made when missing.
   enum class Parents { kMustExist, kCreate };
-  // Creates the file, unnamed or under its temporary name, and with Parents::kCreate the
-  // directories leading to `path` when they are missing. Returns null with `error` set
-  // when that fails.
+  // Creates the file, unnamed or under its temporary name. Returns null with
+  // `error` set (a one-line message naming `path`) when that fails.
   static std::unique_ptr<AtomicOutput> Create(const std::string& path, std::string& error,
                                               Parents parents = Parents::kMustExist);
   ~AtomicOutput();  // discards the file unless committed
@@ -56,12 +63,15 @@ class AtomicOutput {
   std::string Commit();
 
  private:
-  enum class Placement { kInPlace, kLink, kRename };
-  AtomicOutput(std::string path, std::string temp, int fd, Placement placement);
-  int LinkIntoPlace();  // 0 or an errno value
+  enum class Placement { kInPlace, kUnnamed, kNamed };
+  AtomicOutput(std::string path, std::string target, std::string temp, int fd,
+               Placement placement);
+  int PutInPlace();  // 0 or an errno value
+  int ReplaceByLink(const std::string& self);
 
-  std::string path_;
-  std::string temp_;  // the temporary name of Placement::kRename
+  std::string path_;    // as given, for messages
+  std::string target_;  // the file written: `path_` with symbolic links followed
+  std::string temp_;    // the temporary name of Placement::kNamed
   int fd_;
   Placement placement_;
   bool committed_ = false;

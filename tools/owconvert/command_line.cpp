@@ -1,7 +1,10 @@
 #include "command_line.h"
 
 #include <getopt.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
@@ -47,6 +50,14 @@ bool ParseNumber(std::string_view text, uint32_t min, uint32_t max, uint32_t& va
          value >= min && value <= max;
 }
 
+// Format and encoding names are taken in any case: --to HTML, --encoding CP850.
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
 CommandLine UsageError(std::string message) {
   CommandLine line;
   line.action = CommandLine::Action::kUsageError;
@@ -55,7 +66,8 @@ CommandLine UsageError(std::string message) {
 }
 
 // Checks that only make sense once every option has been read.
-std::string CheckCombination(const Settings& settings) {
+std::string CheckCombination(const Settings& settings, bool quiet_and_verbose) {
+  if (quiet_and_verbose) return "-q and -v exclude each other";
   if (settings.inputs.empty()) return "no input given";
   if (!settings.output.empty() && !settings.out_dir.empty()) {
     return "-o and --out-dir exclude each other";
@@ -76,12 +88,13 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   Settings& settings = line.settings;
   opterr = 0;
   optind = 1;
+  bool quiet_and_verbose = false;
   int option;
   while ((option = getopt_long(argc, argv, ":o:rj:qvh", kOptions, nullptr)) != -1) {
     const std::string_view value = optarg != nullptr ? optarg : "";
     switch (option) {
       case kTo: {
-        const auto format = owrender::ParseFormat(value);
+        const auto format = owrender::ParseFormat(LowerCase(value));
         if (!format) {
           return UsageError("unknown output format '" + std::string(value) +
                             "' (text, html, json or trace)");
@@ -90,9 +103,16 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         break;
       }
       case 'o':
+        if (value.empty())
+          return UsageError("-o needs a file name ('-': standard output)");
         settings.output = value;
         break;
       case kOutDir:
+        if (value.empty() || value == "-") {
+          return UsageError("--out-dir needs a directory name, not '" +
+                            std::string(value) +
+                            "' (-o - writes one document to standard output)");
+        }
         settings.out_dir = value;
         break;
       case 'r':
@@ -108,7 +128,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         break;
       }
       case kEncoding: {
-        const auto encoding = owcodepage::ParseEncoding(value);
+        const auto encoding = owcodepage::ParseEncoding(LowerCase(value));
         if (!encoding) {
           return UsageError("unknown encoding '" + std::string(value) +
                             "' (cp437, cp850 or latin1)");
@@ -133,9 +153,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         settings.render.header_footer = false;
         break;
       case 'q':
+        quiet_and_verbose |= settings.verbosity == Verbosity::kVerbose;
         settings.verbosity = Verbosity::kQuiet;
         break;
       case 'v':
+        quiet_and_verbose |= settings.verbosity == Verbosity::kQuiet;
         settings.verbosity = Verbosity::kVerbose;
         break;
       case 'h':
@@ -152,31 +174,41 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   }
   if (line.action == CommandLine::Action::kVersion) return line;
   for (int i = optind; i < argc; ++i) settings.inputs.emplace_back(argv[i]);
-  if (std::string error = CheckCombination(settings); !error.empty()) {
+  // Like other filters, with no operand it reads what is piped in.
+  if (settings.inputs.empty() && isatty(STDIN_FILENO) == 0)
+    settings.inputs.emplace_back("-");
+  if (std::string error = CheckCombination(settings, quiet_and_verbose); !error.empty()) {
     return UsageError(std::move(error));
   }
   return line;
 }
 
 std::string HelpText() {
-  return "Usage: owconvert [OPTION]... FILE...\n"
+  return "Usage: owconvert [OPTION]... [FILE]...\n"
          "Convert OfficeWriter documents to text, HTML, JSON or a call trace.\n"
-         "A FILE of '-' is read from standard input. Output goes to standard\n"
-         "output unless -o or --out-dir says otherwise.\n"
+         "A FILE of '-', or none when standard input is not a terminal, is read\n"
+         "from standard input. Output goes to standard output unless -o or\n"
+         "--out-dir says otherwise.\n"
          "\n"
          "  --to FORMAT          text (default), html, json or trace\n"
-         "  -o, --output OUT     write the one converted document to OUT\n"
-         "  --out-dir DIR        write each document to DIR, keeping its path\n"
-         "                       below the directory operand it was found in\n"
+         "  -o, --output OUT     write the one converted document to OUT, in a\n"
+         "                       directory that exists ('-': standard output)\n"
+         "  --out-dir DIR        write each document to DIR (made if missing),\n"
+         "                       keeping its path below the directory operand it\n"
+         "                       was found in; standard input goes to DIR/stdin.txt\n"
+         "                       (.html, .json, .trace)\n"
          "  -r, --recursive      convert the *.ow documents in directory operands\n"
          "  -j, --jobs N         convert N documents at once (default: processors)\n"
          "  --encoding NAME      code page of the text: cp437 (default), cp850,\n"
-         "                       latin1\n"
-         "  --buffer-kb N        the filter's read buffer in kilobytes (default 64)\n"
+         "                       latin1 (names in any case)\n"
+         "  --buffer-kb N        the filter's read buffer in kilobytes, 1 to " +
+         std::to_string(owhost::kMaxReadBufferKb) +
+         "\n"
+         "                       (default 64)\n"
          "  --module PATH        the filter module to load\n"
          "  --fragment           html: write the document element only\n"
          "  --no-header-footer   leave the header and footer blocks out\n"
-         "  -q, --quiet          print nothing but errors and warnings\n"
+         "  -q, --quiet          print nothing but errors and warnings (not with -v)\n"
          "  -v, --verbose        print one line per converted document\n"
          "  -h, --help           show this help and exit\n"
          "  --version            show the version and the module's build date\n"

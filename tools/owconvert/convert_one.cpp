@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "atomic_output.h"
+#include "message_text.h"
 #include "owhost/convert.h"
 #include "owhost/io_objects.h"
 #include "owhost/plausibility.h"
 #include "owmodel/document_model.h"
+#include "read_all.h"
 
 namespace owconvert {
 namespace {
@@ -34,23 +36,7 @@ std::string OpenError(int error) {
     case EACCES:
       return "cannot read it: permission denied";
     default:
-      return std::string("cannot open it: ") + std::strerror(error);
-  }
-}
-
-// Reads all of `fd` (standard input, a pipe, a device), since the module
-// moves back and forth in the data.
-bool ReadAll(int fd, std::vector<uint8_t>& data, std::string& error) {
-  uint8_t chunk[64 * 1024];
-  for (;;) {
-    const ssize_t count = read(fd, chunk, sizeof chunk);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      error = std::string("cannot read it: ") + std::strerror(errno);
-      return false;
-    }
-    if (count == 0) return true;
-    data.insert(data.end(), chunk, chunk + count);
+      return "cannot open it: " + owtool::Reason(error);
   }
 }
 
@@ -67,19 +53,21 @@ class Input {
       file_.emplace(fd, true);
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0)
-      return std::string("cannot read it: ") + std::strerror(errno);
+    if (fstat(fd, &info) != 0) return "cannot read it: " + owtool::Reason(errno);
     if (S_ISREG(info.st_mode)) identity_ = {info.st_dev, info.st_ino};
     if (S_ISDIR(info.st_mode))
       return "is a directory (use -r to convert the documents in it)";
-    // A regular file is read in place; one that reports no size (as files of
-    // /proc do) is read like a pipe, and only then known to be empty.
+    // A regular file is read in place; anything else (standard input, a
+    // pipe, a device) is read whole first, since the module moves back and
+    // forth in the data. A file that reports no size (as files of /proc do)
+    // is read like a pipe, and only then known to be empty.
     if (S_ISREG(info.st_mode) && fd != STDIN_FILENO && info.st_size > 0) {
       size_ = static_cast<uint64_t>(info.st_size);
       return {};
     }
-    std::string error;
-    if (!ReadAll(fd, bytes_, error)) return error;
+    if (const int error = owtool::ReadAll(fd, bytes_); error != 0) {
+      return "cannot read it: " + owtool::Reason(error);
+    }
     if (bytes_.empty())
       return job.input == "-" ? "no data on standard input" : "empty file";
     memory_.emplace(bytes_.data(), bytes_.size());
@@ -120,6 +108,20 @@ class Input {
   std::optional<owhost::MemoryIo> memory_;
 };
 
+// Where the data ended, for the message: the reader's offset, which may lie
+// past the end of a short document (the module goes on to where a block
+// would start), is held to the document's size. Past 4 GiB the module's
+// offsets wrap, and the size says nothing about them.
+std::string EndedEarlyMessage(uint32_t end_offset, uint64_t size) {
+  if (size > UINT32_MAX) {
+    return "ended early at offset " + std::to_string(end_offset) +
+           " (the filter counts offsets modulo 4 GiB); the output holds what was decoded "
+           "before it";
+  }
+  return "ended early at offset " + std::to_string(std::min<uint64_t>(end_offset, size)) +
+         "; the output holds what was decoded before it";
+}
+
 owhost::ConvertOptions KitOptions(const Settings& settings) {
   owhost::ConvertOptions options;
   options.session.read_buffer_kb = settings.buffer_kb;
@@ -139,12 +141,17 @@ Outcome ConvertOne(const owhost::Module& module, const Job& job,
 
     std::unique_ptr<owtool::AtomicOutput> file;
     if (!job.output.empty() && input.IsAt(job.output)) {
-      return Failed("the output " + job.output + " would replace the document itself");
+      return Failed("the output " + owtool::PrintableName(job.output) +
+                    " would replace the document itself");
     }
     if (!job.output.empty()) {
+      // --out-dir makes the directories it needs; -o writes into one that
+      // exists, as owwrite does.
       std::string error;
       file = owtool::AtomicOutput::Create(job.output, error,
-                                          owtool::AtomicOutput::Parents::kCreate);
+                                          settings.out_dir.empty()
+                                              ? owtool::AtomicOutput::Parents::kMustExist
+                                              : owtool::AtomicOutput::Parents::kCreate);
       if (!file) return Failed(error);
     }
     std::ostream& out = file ? file->stream() : std::cout;
@@ -172,11 +179,7 @@ Outcome ConvertOne(const owhost::Module& module, const Job& job,
     }
     if (report.status != owhost::ReadStatus::kComplete) {
       return {Outcome::Status::kEndedEarly,
-              "ended early at offset " + std::to_string(report.end_offset) +
-                  (input.size() > UINT32_MAX ? " (the filter counts offsets modulo 4 GiB)"
-                                             : "") +
-                  "; the output holds what was decoded before it",
-              std::move(warnings)};
+              EndedEarlyMessage(report.end_offset, input.size()), std::move(warnings)};
     }
     return {Outcome::Status::kConverted, {}, std::move(warnings)};
   } catch (const std::exception& error) {

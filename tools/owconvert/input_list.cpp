@@ -5,6 +5,8 @@
 #include <map>
 #include <system_error>
 
+#include "message_text.h"
+
 namespace owconvert {
 namespace fs = std::filesystem;
 namespace {
@@ -35,11 +37,13 @@ Job MakeJob(const Settings& settings, const std::string& input,
   return job;
 }
 
-Job FailedJob(const std::string& input, std::string error) {
+// A directory operand that yields no document.
+Job FailedDirectory(const std::string& input, std::string error) {
   Job job;
   job.input = input;
   job.name = input;
   job.error = std::move(error);
+  job.is_document = false;
   return job;
 }
 
@@ -56,11 +60,12 @@ void AddDirectory(const Settings& settings, const std::string& directory,
     }
   }
   if (error) {
-    jobs.push_back(FailedJob(directory, "cannot read the directory: " + error.message()));
+    jobs.push_back(FailedDirectory(
+        directory, "cannot read the directory: " + owtool::Reason(error.value())));
     return;
   }
   if (found.empty()) {
-    jobs.push_back(FailedJob(directory, "directory holds no .ow documents"));
+    jobs.push_back(FailedDirectory(directory, "directory holds no .ow documents"));
     return;
   }
   std::sort(found.begin(), found.end());
@@ -78,8 +83,10 @@ void RejectClashingOutputs(std::vector<Job>& jobs) {
     if (!job.error.empty() || job.output.empty()) continue;
     const auto [it, fresh] =
         writer_of.emplace(fs::path(job.output).lexically_normal(), job.name);
-    if (!fresh)
-      job.error = "its output " + job.output + " is already that of " + it->second;
+    if (!fresh) {
+      job.error = "its output " + owtool::PrintableName(job.output) +
+                  " is already that of " + owtool::PrintableName(it->second);
+    }
   }
 }
 
@@ -91,8 +98,8 @@ InputList ListInputs(const Settings& settings) {
     std::error_code error;
     if (input != "-" && fs::is_directory(input, error)) {
       if (!settings.recursive) {
-        list.jobs.push_back(
-            FailedJob(input, "is a directory (use -r to convert the documents in it)"));
+        list.jobs.push_back(FailedDirectory(
+            input, "is a directory (use -r to convert the documents in it)"));
       } else if (settings.out_dir.empty()) {
         list.usage_error = "converting a directory needs --out-dir";
         return list;

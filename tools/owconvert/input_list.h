@@ -12,11 +12,12 @@
 namespace owconvert {
 
 struct Job {
-  std::string input;   // path, or "-" for standard input
-  std::string name;    // the input as messages name it
-  std::string output;  // empty: standard output
-  std::string title;   // HTML page title; empty: the renderer's default
-  std::string error;   // set when the operand already failed (not converted)
+  std::string input;        // path, or "-" for standard input
+  std::string name;         // the input as messages name it
+  std::string output;       // empty: standard output
+  std::string title;        // HTML page title; empty: the renderer's default
+  std::string error;        // set when the operand already failed (not converted)
+  bool is_document = true;  // false for a directory operand that failed as such
 };
 
 struct InputList {

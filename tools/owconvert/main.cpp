@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "command_line.h"
 #include "exit_codes.h"
 #include "input_list.h"
 #include "owhost/module.h"
 #include "run_jobs.h"
+#include "temporary_names.h"
 
 namespace {
 
@@ -38,17 +40,30 @@ int PrintVersion(const Settings& settings) {
   return kExitSuccess;
 }
 
-void PrintSummary(const Tally& tally, std::size_t total, Verbosity verbosity) {
-  const bool all_good = tally.converted == total;
-  if (total < 2 || (verbosity == Verbosity::kQuiet && all_good)) return;
-  std::fprintf(stderr,
-               "owconvert: %zu documents: %zu converted, %zu ended early, %zu failed\n",
-               total, tally.converted, tally.ended_early, tally.failed);
+std::string Counted(std::size_t count, const char* thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+// After several operands: how many documents were converted, and how many
+// directory operands gave none.
+void PrintSummary(const Tally& tally, std::size_t jobs, Verbosity verbosity) {
+  const bool all_good = tally.converted == jobs;
+  if (jobs < 2 || (verbosity == Verbosity::kQuiet && all_good)) return;
+  const std::size_t documents = tally.converted + tally.ended_early + tally.failed;
+  std::string directories;
+  if (tally.failed_directories > 0) {
+    directories =
+        "; " + Counted(tally.failed_directories, "directory operand") + " failed";
+  }
+  std::fprintf(stderr, "owconvert: %s: %zu converted, %zu ended early, %zu failed%s\n",
+               Counted(documents, "document").c_str(), tally.converted, tally.ended_early,
+               tally.failed, directories.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  owtool::RemoveTemporaryNamesOnTermination();
   const CommandLine line = ParseCommandLine(argc, argv);
   switch (line.action) {
     case CommandLine::Action::kHelp:

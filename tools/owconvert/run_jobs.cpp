@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "convert_one.h"
+#include "message_text.h"
 
 namespace owconvert {
 namespace {
@@ -57,23 +58,24 @@ class Reporter {
 
   void Report(const Job& job, const Outcome& outcome, std::size_t done) {
     ClearProgress();
+    const std::string name = owtool::PrintableName(job.name);
     for (const std::string& warning : outcome.warnings) {
-      std::fprintf(stderr, "owconvert: %s: warning: %s\n", job.name.c_str(),
-                   warning.c_str());
+      std::fprintf(stderr, "owconvert: %s: warning: %s\n", name.c_str(), warning.c_str());
     }
     switch (outcome.status) {
       case Outcome::Status::kConverted:
         if (verbosity_ == Verbosity::kVerbose) {
-          std::fprintf(stderr, "owconvert: %s -> %s\n", job.name.c_str(),
-                       job.output.empty() ? "standard output" : job.output.c_str());
+          std::fprintf(stderr, "owconvert: %s -> %s\n", name.c_str(),
+                       job.output.empty() ? "standard output"
+                                          : owtool::PrintableName(job.output).c_str());
         }
         break;
       case Outcome::Status::kEndedEarly:
-        std::fprintf(stderr, "owconvert: %s: warning: %s\n", job.name.c_str(),
+        std::fprintf(stderr, "owconvert: %s: warning: %s\n", name.c_str(),
                      outcome.message.c_str());
         break;
       case Outcome::Status::kFailed:
-        std::fprintf(stderr, "owconvert: %s: %s\n", job.name.c_str(),
+        std::fprintf(stderr, "owconvert: %s: %s\n", name.c_str(),
                      outcome.message.c_str());
         break;
     }
@@ -93,7 +95,11 @@ class Reporter {
   bool progress_;
 };
 
-void Count(const Outcome& outcome, Tally& tally) {
+void Count(const Job& job, const Outcome& outcome, Tally& tally) {
+  if (!job.is_document) {
+    ++tally.failed_directories;
+    return;
+  }
   switch (outcome.status) {
     case Outcome::Status::kConverted:
       ++tally.converted;
@@ -128,7 +134,7 @@ Tally RunJobs(const owhost::Module& module, const std::vector<Job>& jobs,
   Tally tally;
   for (std::size_t k = 0; k < jobs.size(); ++k) {
     const Outcome outcome = results.Take(k);
-    Count(outcome, tally);
+    Count(jobs[k], outcome, tally);
     reporter.Report(jobs[k], outcome, k + 1);
   }
   return tally;

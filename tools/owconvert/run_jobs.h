@@ -13,9 +13,12 @@
 namespace owconvert {
 
 struct Tally {
+  // Documents.
   std::size_t converted = 0;
   std::size_t ended_early = 0;
   std::size_t failed = 0;
+  // Directory operands that gave no document.
+  std::size_t failed_directories = 0;
 };
 
 Tally RunJobs(const owhost::Module& module, const std::vector<Job>& jobs,

@@ -24,6 +24,12 @@ inline constexpr uint32_t kHeaderStart = kHeaderBlock * kBlockSize;
 inline constexpr uint32_t kFooterStart = kFooterBlock * kBlockSize;
 inline constexpr uint32_t kBodyStart = kFirstBodyBlock * kBlockSize;
 
+// The block a block-end token closes comes from the offset just past it, so
+// a block end that is the last byte of a block counts for the next one.
+inline constexpr uint64_t BlockClosedByBlockEnd(uint64_t token_offset) {
+  return (token_offset + 1) / kBlockSize;
+}
+
 // Token bytes of the text.
 namespace token {
 inline constexpr uint8_t kRun = 0x00;      // runs of 0x00 or 0xFA are skipped
@@ -54,6 +60,54 @@ inline constexpr bool IsCharacter(uint32_t byte) {
   return byte >= token::kFirstCharacter && byte <= token::kLastCharacter;
 }
 
+// Whether the decoder acts on a byte of the text. A byte that is neither a
+// token nor a character has no meaning: the decoder drops it.
+inline constexpr bool IsToken(uint32_t byte) {
+  switch (byte) {
+    case token::kRun:
+    case token::kLiteral:
+    case token::kAlignCenter:
+    case token::kTab:
+    case token::kParagraphEnd:
+    case token::kBold:
+    case token::kStrike:
+    case token::kItalic:
+    case token::kIndentTab:
+    case token::kPlainTab:
+    case token::kLineEnd:
+    case token::kFont:
+    case token::kRuler:
+    case token::kSoftLineEnd:
+    case token::kBlockEnd:
+    case token::kSpecialMark:
+    case token::kPadding:
+    case token::kUnderline:
+      return true;
+    default:
+      return false;
+  }
+}
+
+static_assert(
+    [] {
+      int count = 0;
+      for (uint32_t byte = 0; byte < 256; ++byte) {
+        count += !IsCharacter(byte) && !IsToken(byte);
+      }
+      return count;
+    }() == 143,
+    "the decoder drops 143 of the 256 byte values: every token is listed");
+
+// Tokens whose next byte is their operand, whatever it is.
+inline constexpr bool TakesOperand(uint32_t byte) {
+  return byte == token::kLiteral || byte == token::kFont;
+}
+
+// Tokens that begin a run of equal bytes, all skipped.
+inline constexpr bool IsRun(uint32_t byte) {
+  return byte == token::kRun || byte == token::kPadding;
+}
+
 // Rulers: a line-spacing code (also column 0), then one byte per column,
 // kRulerStop where a tab stop stands, closed by kRulerEnd.
 inline constexpr uint8_t kRulerStop = 0x10;
@@ -80,6 +134,15 @@ inline constexpr std::array<LineSpacingCode, 5> kLineSpacingCodes = {{
     {'Q', 60},
     {'W', 360},
 }};
+
+// Whether a byte is one of the codes a writer puts for a line spacing.
+constexpr bool IsLineSpacingCode(uint32_t code) {
+  if (code == kSingleSpacingCode) return true;
+  for (const LineSpacingCode& entry : kLineSpacingCodes) {
+    if (entry.code == code) return true;
+  }
+  return false;
+}
 
 constexpr uint16_t LineSpacingOfCode(uint32_t code) {
   for (const LineSpacingCode& entry : kLineSpacingCodes) {

@@ -6,7 +6,8 @@
 //   auto report = owhost::ConvertFile(module, "letter.ow", sink);
 //
 // module.h      loading, entry points, build date and time
-// io_objects.h  FileIo, MemoryIo, TraceIo, FaultIo
+// io_objects.h  FileIo, MemoryIo, InstrumentedIo
+// routine_sink.h each routine's sink method and C callback; RoutineSink
 // session.h     Session (one instance decoding one document), stop policy, checkpoints
 // convert.h     whole-document conversion and rendering from a checkpoint
 // owhost.h      the same in C
@@ -14,10 +15,11 @@
 #define OWHOST_HOST_KIT_H
 
 #include "owhost/convert.h"
-#include "owhost/session.h"
 #include "owhost/event_sink.h"
 #include "owhost/io_objects.h"
 #include "owhost/module.h"
 #include "owhost/plausibility.h"
+#include "owhost/routine_sink.h"
+#include "owhost/session.h"
 
 #endif  // OWHOST_HOST_KIT_H

@@ -104,9 +104,6 @@ class Session {
 
   bool complete() const;  // the end of the document has been reported
 
-  FilterProc* proc() const { return proc_; }
-  BufferedStream* stream() const { return stream_; }
-
  private:
   const Module& module_;
   FilterProc* proc_ = nullptr;

@@ -1,4 +1,4 @@
-// The text a TraceIo writes, captured in memory.
+// The lines an InstrumentedIo writes as calls happen, captured in memory.
 #ifndef HOSTKIT_TESTS_SUPPORT_IO_TRACE_H
 #define HOSTKIT_TESTS_SUPPORT_IO_TRACE_H
 
@@ -11,15 +11,16 @@
 
 namespace hostkit_test {
 
-// Runs `use` on a TraceIo over `inner` labelled `label` and returns the lines
-// it wrote, the TraceIo gone by then.
+// Runs `use` on an InstrumentedIo over `inner` tracing with `label` and
+// returns the lines it wrote, the object gone by then.
 inline std::string CaptureTrace(HostIo* inner, const std::string& label,
                                 const std::function<void(HostIo*)>& use) {
   char* text = nullptr;
   size_t size = 0;
   std::FILE* out = open_memstream(&text, &size);
   {
-    owhost::TraceIo trace(inner, out, label);
+    owhost::InstrumentedIo trace(inner);
+    trace.TraceTo(out, label);
     use(trace.io());
   }
   std::fclose(out);

@@ -2,54 +2,23 @@
 
 #include <algorithm>
 
+#include "owevents/trace.h"
+
 namespace hostkit_test {
-namespace {
-
-std::string Join(const char* name, std::initializer_list<uint32_t> values) {
-  std::string line = name;
-  for (uint32_t v : values) line += " " + std::to_string(v);
-  return line;
-}
-
-}  // namespace
-
-void RecordingSink::OnChar(uint32_t code) noexcept { Add(Join("char", {code})); }
-void RecordingSink::OnSpecialChar(uint32_t code) noexcept {
-  Add(Join("special", {code}));
-}
-void RecordingSink::OnCharHeight(uint32_t height) noexcept {
-  Add(Join("height", {height}));
-}
-void RecordingSink::OnTabStop(const TabStopRecord& stop) noexcept {
-  Add(Join("tabstop", {stop.Kind, stop.PositionTwips}));
-}
-uint16_t RecordingSink::OnBreak(uint32_t kind, uint32_t zero) noexcept {
-  Add(Join("break", {kind, zero}));
-  if (kind == OW_BREAK_LINE && !region_open_) stop_points.push_back(events.size());
+uint16_t RecordingSink::OnRoutine(OwRoutineId id,
+                                  const owhost::RoutineWords& words) noexcept {
+  owevents::Event event;
+  event.id = id;
+  event.args = words;
+  events.push_back(owevents::FormatEvent(event));
+  announced.push_back(announcing_);
+  if (id == OW_BEGIN_REGION) region_open_ = true;
+  if (id == OW_END_REGION) region_open_ = false;
+  if (id == OW_EMIT_BREAK && words[0] == OW_BREAK_LINE && !region_open_) {
+    stop_points.push_back(events.size());
+  }
   return OW_BREAK_GO_ON;
 }
-void RecordingSink::OnSectionKind(uint32_t a, uint32_t b, uint32_t c) noexcept {
-  Add(Join("section", {a, b, c}));
-}
-void RecordingSink::OnFont(uint32_t index) noexcept { Add(Join("font", {index})); }
-void RecordingSink::OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t c,
-                                  uint32_t d) noexcept {
-  Add(Join("linespacing", {kind, twips, c, d}));
-}
-void RecordingSink::OnBeginRegion(uint32_t kind, uint32_t offset,
-                                  uint32_t zero) noexcept {
-  region_open_ = true;
-  Add(Join("begin", {kind, offset, zero}));
-}
-void RecordingSink::OnEndRegion(uint32_t kind, uint32_t end) noexcept {
-  region_open_ = false;
-  Add(Join("end", {kind, end}));
-}
-void RecordingSink::OnProperty(uint32_t code, uint32_t a, uint32_t b,
-                               uint32_t c) noexcept {
-  Add(Join("property", {code, a, b, c}));
-}
-void RecordingSink::OnAbort(uint32_t error) noexcept { Add(Join("abort", {error})); }
 
 std::vector<std::string> StripAnnouncements(const RecordingSink& sink,
                                             std::vector<size_t>* points) {

@@ -7,25 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "owhost/event_sink.h"
+#include "owhost/routine_sink.h"
 
 namespace hostkit_test {
 
-class RecordingSink : public owhost::EventSink {
+// Lines in the trace's text form (owevents/trace.h), breaks without their
+// answer: "EmitChar 65 'A'", "EmitBreak 1 0", "AbortRead 9".
+class RecordingSink : public owhost::RoutineSink<> {
  public:
-  void OnChar(uint32_t code) noexcept override;
-  void OnSpecialChar(uint32_t code) noexcept override;
-  void OnCharHeight(uint32_t height) noexcept override;
-  void OnTabStop(const TabStopRecord& stop) noexcept override;
-  uint16_t OnBreak(uint32_t kind, uint32_t zero) noexcept override;
-  void OnSectionKind(uint32_t a, uint32_t b, uint32_t c) noexcept override;
-  void OnFont(uint32_t index) noexcept override;
-  void OnLineSpacing(uint32_t kind, uint32_t twips, uint32_t c,
-                     uint32_t d) noexcept override;
-  void OnBeginRegion(uint32_t kind, uint32_t offset, uint32_t zero) noexcept override;
-  void OnEndRegion(uint32_t kind, uint32_t end) noexcept override;
-  void OnProperty(uint32_t code, uint32_t a, uint32_t b, uint32_t c) noexcept override;
-  void OnAbort(uint32_t error) noexcept override;
+  uint16_t OnRoutine(OwRoutineId id, const owhost::RoutineWords& words) noexcept override;
   void OnAnnouncementsBegin() noexcept override { announcing_ = true; }
   void OnAnnouncementsEnd() noexcept override { announcing_ = false; }
 
@@ -37,10 +27,6 @@ class RecordingSink : public owhost::EventSink {
   std::vector<size_t> stop_points;
 
  private:
-  void Add(std::string line) {
-    events.push_back(std::move(line));
-    announced.push_back(announcing_);
-  }
   bool region_open_ = false;
   bool announcing_ = false;
 };

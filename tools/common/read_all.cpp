@@ -1,0 +1,20 @@
+#include "read_all.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace owtool {
+
+int ReadAll(int fd, std::vector<uint8_t>& data) {
+  uint8_t chunk[64 * 1024];
+  for (;;) {
+    const ssize_t count = read(fd, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return errno;
+    if (count == 0) return 0;
+    data.insert(data.end(), chunk, chunk + count);
+  }
+}
+
+}  // namespace owtool
