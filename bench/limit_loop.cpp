@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "owformat/facts.h"
+
 namespace owbench {
 
 uint16_t LimitFill(LimitReader* r) {
@@ -19,9 +21,12 @@ uint16_t LimitFill(LimitReader* r) {
 
 namespace {
 
-// 0x20 to 0x7E, in one comparison.
+namespace token = owformat::token;
+
+// A character, in one comparison.
 bool IsLimitCharacter(uint16_t t) {
-  return static_cast<uint16_t>(t - 0x20) <= 0x7E - 0x20;
+  return static_cast<uint16_t>(t - token::kFirstCharacter) <=
+         token::kLastCharacter - token::kFirstCharacter;
 }
 
 // The flag bit and attribute id of each toggle token; zero for other bytes.
@@ -33,10 +38,10 @@ struct Toggle {
 
 constexpr auto kToggles = [] {
   std::array<Toggle, 256> table{};
-  table[0x13] = {1, OW_ATTR_2};
-  table[0xFE] = {2, OW_ATTR_4};
-  table[0x19] = {4, OW_ATTR_10};
-  table[0x18] = {8, OW_ATTR_11};
+  table[token::kBold] = {1, OW_ATTR_2};
+  table[token::kUnderline] = {2, OW_ATTR_4};
+  table[token::kItalic] = {4, OW_ATTR_10};
+  table[token::kStrike] = {8, OW_ATTR_11};
   return table;
 }();
 
@@ -84,22 +89,22 @@ void RunReportingLimitLoop(LimitReader* r, const ReportOutput* out) {
                     (flags & toggle.bit) != 0 ? 1 : 0, 0, out->user1, out->user2);
       continue;
     }
-    if (t == 0x10) {  // the commonest token after the toggles
+    if (t == token::kTab) {  // the commonest token after the toggles
       out->special(OW_SPECIAL_TAB, out->user1, out->user2);
       continue;
     }
     switch (t) {
-      case 0x1E:
+      case token::kPlainTab:
         out->special(OW_SPECIAL_TAB, out->user1, out->user2);
         break;
-      case 0xF0:
+      case token::kSpecialMark:
         out->special(OW_SPECIAL_MARK, out->user1, out->user2);
         break;
-      case 0x11:
-      case 0x7F:
+      case token::kParagraphEnd:
+      case token::kLineEnd:
         if (StopAsked(out)) return;
         break;
-      case 0xC1: {
+      case token::kSoftLineEnd: {
         const bool stop = StopAsked(out);
         out->special(OW_SPECIAL_LINE_END, out->user1, out->user2);
         if (stop) return;

@@ -25,7 +25,7 @@ cmake --build "$build" --target fuzz_corpus >/dev/null
 profiles=$(realpath "$build")/profiles
 rm -rf "$profiles" && mkdir -p "$profiles/suite" "$profiles/fuzz"
 module=$build/lib/libowfilter.so
-sources=(filter input officewriter)
+sources=(module)
 
 summary() {  # title, profile directories...
   local title=$1; shift

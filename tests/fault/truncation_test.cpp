@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "owfilter/host_routines.h"
+#include "owformat/facts.h"
 #include "owhost/host_kit.h"
-#include "owwrite/tokens.h"
 #include "tests/fault/event_log.h"
 #include "tests/fault/sample_documents.h"
 #include "tests/support/loaded_module.h"
@@ -48,7 +48,7 @@ TEST(Truncation, EverySampleAtEveryOffset) {
       ASSERT_EQ(cut.error, OW_ERR_END_OF_DATA);
       // Where the data ran out: the cut itself, or the start of the block
       // that a block end skipped to.
-      if (t >= owwrite::kBodyOffset) {
+      if (t >= owformat::kBodyStart) {
         ASSERT_EQ(cut.end_offset, t);
       } else {
         ASSERT_GE(cut.end_offset, t);

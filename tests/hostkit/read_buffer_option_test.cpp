@@ -1,4 +1,6 @@
-// Option 112: the kit's read-buffer setting reaches the module's reader.
+// Option 112: the kit's read-buffer setting reaches the module's reader and
+// leaves the process's own setting as it was. What each value means to the
+// module is tested with the heap's request, in tests/interpose.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,14 +30,6 @@ uint32_t FirstReadSize(uint32_t kb) {
     std::sscanf(text.c_str() + line, "Read(size=%u)", &read_size);
   }
   return read_size;
-}
-
-TEST(ReadBufferOption, ServedAsKilobytes) {
-  const struct {
-    uint32_t kb;
-    uint32_t bytes;
-  } cases[] = {{0, 2048}, {1, 1024}, {4, 4096}, {64, 65536}};
-  for (const auto& c : cases) EXPECT_EQ(FirstReadSize(c.kb), c.bytes) << c.kb << " KB";
 }
 
 TEST(ReadBufferOption, ProcessSettingIsPutBack) {

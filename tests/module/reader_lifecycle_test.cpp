@@ -1,54 +1,24 @@
-// Creating and ending readers: the buffer size from option 112, the handle
-// and the I/O object handed back, and entry points given no reader.
+// Creating and ending readers: the handle and the I/O object handed back,
+// and entry points given no reader. The buffer size from option 112 is
+// tested with the heap's request, in tests/interpose.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <optional>
 
 #include "tests/support/recording_routines.h"
 
 namespace owtest {
 namespace {
 
-struct BufferCase {
-  const char *name;
-  std::optional<uint32_t> kilobytes;  // nullopt: option not set
-  int64_t read_size;
-};
-void PrintTo(const BufferCase &c, std::ostream *os) { *os << c.name; }
-
-class ReadBufferOption : public testing::TestWithParam<BufferCase> {
- protected:
-  void TearDown() override {
-    SetReadBufferOption(std::nullopt);
-  }
-};
-
-TEST_P(ReadBufferOption, SetsTheReadSize) {
-  const BufferCase &c = GetParam();
-  SetReadBufferOption(c.kilobytes);
-  Session s(std::vector<uint8_t>(8192, 0x11));
-  ASSERT_EQ(s.Open(), 0);
-  ASSERT_EQ(s.io.CountOf(IoCall::kRead), 1u);
-  EXPECT_EQ(s.io.log().back(), (IoLogEntry{IoCall::kRead, c.read_size, 0}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, ReadBufferOption,
-                         testing::Values(BufferCase{"Absent", std::nullopt, 2048},
-                                         BufferCase{"Four", 4, 4096},
-                                         BufferCase{"One", 1, 1024},
-                                         BufferCase{"ZeroMeansDefault", 0, 2048}),
-                         [](const auto &p) { return std::string(p.param.name); });
-
 TEST(ReaderLifecycle, FreshReaderTellsZeroAndHandsBackTheObject) {
   ScriptedIo io(Bytes("\x11"));
-  BufferedStream *stream = nullptr;
+  BufferedStream* stream = nullptr;
   Module().LocalUp(io.io(), &stream, nullptr);  // no instance: the reader all the same
   ASSERT_NE(stream, nullptr);
   uint32_t offset = 0xDEADBEEF;
   EXPECT_EQ(Module().StreamTell(stream, &offset), 0);
   EXPECT_EQ(offset, 0u);
-  HostIo *returned = nullptr;
+  HostIo* returned = nullptr;
   Module().LocalDown(stream, &returned);
   EXPECT_EQ(returned, io.io());
   EXPECT_TRUE(io.log().empty()) << ToString(io.log());
@@ -58,11 +28,11 @@ TEST(ReaderLifecycle, NoObjectOrNoPlaceForTheHandleMakesNoReaderButResets) {
   ScriptedIo io;
   for (bool no_object : {true, false}) {
     Recorder recorder;
-    FilterProc *proc = Module().AllocProc();
-    BufferedStream *kept = nullptr;
+    FilterProc* proc = Module().AllocProc();
+    BufferedStream* kept = nullptr;
     Module().LocalUp(io.io(), &kept, proc);
     recorder.Install(proc);
-    auto *stream = reinterpret_cast<BufferedStream *>(uintptr_t{0x5E5E});
+    auto* stream = reinterpret_cast<BufferedStream*>(uintptr_t{0x5E5E});
     if (no_object) {
       Module().LocalUp(nullptr, &stream, proc);
       EXPECT_EQ(stream, nullptr);
@@ -97,7 +67,7 @@ TEST(NullReader, StreamEntryPointsAnswerNineAndTouchNothing) {
   EXPECT_TRUE(s.recorder.calls.empty());
   EXPECT_TRUE(s.io.log().empty());
 
-  HostIo *returned = s.io.io();
+  HostIo* returned = s.io.io();
   Module().LocalDown(nullptr, &returned);
   EXPECT_EQ(returned, nullptr);
 }

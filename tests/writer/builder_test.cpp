@@ -88,6 +88,18 @@ TEST(Builder, SpacingCodes) {
   }
 }
 
+// The message lists the spacings that have a code, from the format's table.
+TEST(Builder, UnknownSpacingNamesTheKnownOnes) {
+  DocumentBuilder doc;
+  try {
+    doc.SetInitialRuler({.spacing = 100});
+    ADD_FAILURE() << "spacing 100 accepted";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(),
+                 "line spacing 100 is not one of 60, 120, 240, 360, 480, 720 twips");
+  }
+}
+
 TEST(Builder, LaysOutRulerHeaderFooterAndBodyInTheirBlocks) {
   DocumentBuilder doc;
   doc.SetInitialRuler({.spacing = 360, .stops = {3}, .width = 5});

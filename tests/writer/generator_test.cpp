@@ -5,11 +5,16 @@
 #include <map>
 #include <string>
 
+#include "owformat/facts.h"
 #include "owwrite/error.h"
-#include "owwrite/tokens.h"
 
 namespace owwrite {
 namespace {
+
+namespace token = owformat::token;
+using owformat::kBodyStart;
+using owformat::kFooterStart;
+using owformat::kHeaderStart;
 
 std::string Generate(const GeneratorOptions& options,
                      std::size_t* largest_chunk = nullptr) {
@@ -27,7 +32,7 @@ std::string Generate(const GeneratorOptions& options,
 // block end anywhere but the last token, or a ruler left unclosed.
 std::map<uint8_t, std::size_t> BodyTokens(const std::string& file) {
   std::map<uint8_t, std::size_t> counts;
-  std::size_t pos = kBodyOffset;
+  std::size_t pos = kBodyStart;
   for (;;) {
     EXPECT_LT(pos, file.size()) << "no final block end";
     if (pos >= file.size()) return counts;
@@ -36,7 +41,7 @@ std::map<uint8_t, std::size_t> BodyTokens(const std::string& file) {
     if (byte == token::kBlockEnd) break;
     if (byte == token::kLiteral || byte == token::kFont) ++pos;
     if (byte == token::kRuler) {
-      const std::size_t close = file.find(static_cast<char>(token::kParagraphEnd), pos);
+      const std::size_t close = file.find(static_cast<char>(owformat::kRulerEnd), pos);
       EXPECT_NE(close, std::string::npos);
       pos = close + 1;
     }
@@ -59,8 +64,8 @@ TEST(Generator, EveryKindHasTheExactSizeAndItsCharacteristicTokens) {
       const std::string file = Generate({.kind = kind, .size = size}, &largest_chunk);
       ASSERT_EQ(file.size(), size);
       EXPECT_LE(largest_chunk, std::size_t{65 << 10});
-      EXPECT_LT(file.find('\xDE', kHeaderOffset), kFooterOffset) << "header end";
-      EXPECT_LT(file.find('\xDE', kFooterOffset), kBodyOffset) << "footer end";
+      EXPECT_LT(file.find('\xDE', kHeaderStart), kFooterStart) << "header end";
+      EXPECT_LT(file.find('\xDE', kFooterStart), kBodyStart) << "footer end";
       const auto counts = BodyTokens(file);
       if (size == 300000) {
         EXPECT_GT(counts.count(characteristic) ? counts.at(characteristic) : 0, 500u)

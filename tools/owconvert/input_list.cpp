@@ -5,6 +5,8 @@
 #include <map>
 #include <system_error>
 
+#include "files_from.h"
+#include "member_path.h"
 #include "message_text.h"
 
 namespace owconvert {
@@ -33,6 +35,8 @@ Job MakeJob(const Settings& settings, const std::string& input,
   job.input = input;
   job.name = input == "-" ? kStdinName : input;
   job.output = OutputPath(settings, relative);
+  if (!settings.out_dir.empty())
+    job.archive_dir = (fs::path(settings.out_dir) / relative).string();
   if (input != "-") job.title = relative.stem().string();
   return job;
 }
@@ -47,15 +51,16 @@ Job FailedDirectory(const std::string& input, std::string error) {
   return job;
 }
 
-// The *.ow documents below `directory`, sorted by their relative path.
+// The regular files below `directory`, sorted by their relative path, with
+// their outputs below `base`.
 void AddDirectory(const Settings& settings, const std::string& directory,
-                  std::vector<Job>& jobs) {
+                  const fs::path& base, std::vector<Job>& jobs) {
   std::vector<fs::path> found;
   std::error_code error;
   fs::recursive_directory_iterator it(directory, error), end;
   for (; !error && it != end; it.increment(error)) {
     std::error_code type_error;
-    if (it->is_regular_file(type_error) && IsDocumentName(it->path())) {
+    if (it->is_regular_file(type_error)) {
       found.push_back(it->path().lexically_relative(directory));
     }
   }
@@ -65,29 +70,52 @@ void AddDirectory(const Settings& settings, const std::string& directory,
     return;
   }
   if (found.empty()) {
-    jobs.push_back(FailedDirectory(directory, "directory holds no .ow documents"));
+    jobs.push_back(FailedDirectory(directory, "directory holds no files"));
     return;
   }
   std::sort(found.begin(), found.end());
   for (const fs::path& relative : found) {
-    jobs.push_back(
-        MakeJob(settings, (fs::path(directory) / relative).string(), relative));
+    Job job =
+        MakeJob(settings, (fs::path(directory) / relative).string(), base / relative);
+    job.named = false;
+    job.document_name = IsDocumentName(relative);
+    jobs.push_back(std::move(job));
   }
 }
 
-// Two documents must not write the same output file. (That no output
-// replaces its own document is checked by each job, on the file it opened.)
+// Two documents must not write the same output file: the later one is
+// refused. (That no output replaces its own document is checked by each
+// job, on the file it opened.)
 void RejectClashingOutputs(std::vector<Job>& jobs) {
   std::map<std::string, std::string> writer_of;
   for (Job& job : jobs) {
     if (!job.error.empty() || job.output.empty()) continue;
     const auto [it, fresh] =
         writer_of.emplace(fs::path(job.output).lexically_normal(), job.name);
-    if (!fresh) {
-      job.error = "its output " + owtool::PrintableName(job.output) +
-                  " is already that of " + owtool::PrintableName(it->second);
-    }
+    if (!fresh) job.output_taken_by = it->second;
   }
+}
+
+// Adds one input. Its output keeps `base` below --out-dir (an operand's
+// name, a listed name's whole path); a directory's documents keep their
+// paths below `directory_base`.
+bool AddInput(const Settings& settings, const std::string& input, const fs::path& base,
+              const fs::path& directory_base, InputList& list) {
+  std::error_code error;
+  if (input != "-" && fs::is_directory(input, error)) {
+    if (!settings.recursive) {
+      list.jobs.push_back(FailedDirectory(
+          input, "is a directory (use -r to convert the documents in it)"));
+    } else if (settings.out_dir.empty() && !settings.detect) {
+      list.usage_error = "converting a directory needs --out-dir";
+      return false;
+    } else {
+      AddDirectory(settings, input, directory_base, list.jobs);
+    }
+    return true;
+  }
+  list.jobs.push_back(MakeJob(settings, input, base));
+  return true;
 }
 
 }  // namespace
@@ -95,21 +123,30 @@ void RejectClashingOutputs(std::vector<Job>& jobs) {
 InputList ListInputs(const Settings& settings) {
   InputList list;
   for (const std::string& input : settings.inputs) {
-    std::error_code error;
-    if (input != "-" && fs::is_directory(input, error)) {
-      if (!settings.recursive) {
-        list.jobs.push_back(FailedDirectory(
-            input, "is a directory (use -r to convert the documents in it)"));
-      } else if (settings.out_dir.empty()) {
-        list.usage_error = "converting a directory needs --out-dir";
-        return list;
-      } else {
-        AddDirectory(settings, input, list.jobs);
-      }
-      continue;
+    const fs::path base = input == "-" ? fs::path("stdin") : fs::path(input).filename();
+    if (!AddInput(settings, input, base, fs::path(), list)) return list;
+  }
+  if (!settings.files_from.empty()) {
+    std::vector<std::string> names;
+    if (std::string error =
+            ReadNameList(settings.files_from, settings.null_separated, names);
+        !error.empty()) {
+      list.usage_error = std::move(error);
+      return list;
     }
-    list.jobs.push_back(MakeJob(
-        settings, input, input == "-" ? fs::path("stdin") : fs::path(input).filename()));
+    for (const std::string& name : names) {
+      // A listed name keeps its whole path below --out-dir, so a list of a
+      // tree gives the tree; one that cannot is refused alone.
+      const MemberPath place =
+          CleanMemberPath(name.front() == '/' ? name.substr(1) : name);
+      if (!place.refusal.empty() || place.relative.empty()) {
+        Job job = MakeJob(settings, name, fs::path());
+        job.error = "a listed name with '..' has no place below --out-dir";
+        list.jobs.push_back(std::move(job));
+        continue;
+      }
+      if (!AddInput(settings, name, place.relative, place.relative, list)) return list;
+    }
   }
   RejectClashingOutputs(list.jobs);
   return list;

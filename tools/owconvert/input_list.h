@@ -1,6 +1,7 @@
-// Turns the operands into the list of documents to convert, each with the
-// place its output goes, in a fixed order: operands as given, the documents
-// of a directory sorted by path.
+// Turns the operands (and the names of --files-from) into the list of
+// inputs to convert, each with the place its output goes, in a fixed order:
+// operands as given, then the listed names, the files of a directory sorted
+// by path.
 #ifndef OWCONVERT_INPUT_LIST_H
 #define OWCONVERT_INPUT_LIST_H
 
@@ -15,9 +16,20 @@ struct Job {
   std::string input;        // path, or "-" for standard input
   std::string name;         // the input as messages name it
   std::string output;       // empty: standard output
+  std::string archive_dir;  // where the members go should it be an archive
   std::string title;        // HTML page title; empty: the renderer's default
   std::string error;        // set when the operand already failed (not converted)
+  // An earlier input that has the same output: this one fails if it proves
+  // a document (an archive's members go elsewhere).
+  std::string output_taken_by;
   bool is_document = true;  // false for a directory operand that failed as such
+  // Named as an operand (or listed), not found in a directory: refusing it
+  // under --strict fails the run.
+  bool named = true;
+  // Found in a directory under a document's name (*.ow). Other files found
+  // there are opened only when they are archives, except under --strict and
+  // --detect, which judge every file by its content.
+  bool document_name = true;
 };
 
 struct InputList {

@@ -8,6 +8,7 @@
 #include "command_line.h"
 #include "exit_codes.h"
 #include "input_list.h"
+#include "manifest.h"
 #include "owhost/module.h"
 #include "run_jobs.h"
 #include "temporary_names.h"
@@ -44,20 +45,36 @@ std::string Counted(std::size_t count, const char* thing) {
   return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
-// After several operands: how many documents were converted, and how many
-// directory operands gave none.
-void PrintSummary(const Tally& tally, std::size_t jobs, Verbosity verbosity) {
-  const bool all_good = tally.converted == jobs;
-  if (jobs < 2 || (verbosity == Verbosity::kQuiet && all_good)) return;
+// After several inputs: how many documents were converted, how many files
+// were skipped, and how many directory operands gave none.
+void PrintSummary(const Tally& tally, std::size_t operands, Verbosity verbosity) {
   const std::size_t documents = tally.converted + tally.ended_early + tally.failed;
-  std::string directories;
+  const std::size_t inputs = documents + tally.skipped + tally.refused;
+  const bool all_good =
+      documents == tally.converted && tally.refused == 0 && tally.failed_directories == 0;
+  if ((operands < 2 && inputs < 2) || (verbosity == Verbosity::kQuiet && all_good))
+    return;
+  std::string extra;
+  if (tally.done_before > 0)
+    extra += " (" + std::to_string(tally.done_before) + " by an earlier run)";
+  if (tally.skipped + tally.refused > 0) {
+    extra += "; " + Counted(tally.skipped + tally.refused, "file") + " skipped";
+  }
   if (tally.failed_directories > 0) {
-    directories =
-        "; " + Counted(tally.failed_directories, "directory operand") + " failed";
+    extra += "; " + Counted(tally.failed_directories, "directory operand") + " failed";
   }
   std::fprintf(stderr, "owconvert: %s: %zu converted, %zu ended early, %zu failed%s\n",
                Counted(documents, "document").c_str(), tally.converted, tally.ended_early,
-               tally.failed, directories.c_str());
+               tally.failed, extra.c_str());
+}
+
+int MergeManifests(const CommandLine& line) {
+  if (std::string error = owconvert::MergeManifests(line.merged_manifest, line.manifests);
+      !error.empty()) {
+    std::fprintf(stderr, "owconvert: %s\n", error.c_str());
+    return kExitPartial;
+  }
+  return kExitSuccess;
 }
 
 }  // namespace
@@ -71,6 +88,8 @@ int main(int argc, char** argv) {
       return kExitSuccess;
     case CommandLine::Action::kVersion:
       return PrintVersion(line.settings);
+    case CommandLine::Action::kMergeManifests:
+      return MergeManifests(line);
     case CommandLine::Action::kUsageError:
       return UsageError(line.error);
     case CommandLine::Action::kConvert:
@@ -83,6 +102,16 @@ int main(int argc, char** argv) {
   const auto module = LoadModule(settings);
   if (!module) return kExitFatal;
   const Tally tally = RunJobs(*module, inputs.jobs, settings);
+  if (!tally.manifest_error.empty()) {
+    std::fprintf(stderr, "owconvert: %s\n", tally.manifest_error.c_str());
+    return kExitPartial;
+  }
+  if (settings.detect) {
+    return tally.not_documents == 0 && tally.failed_directories == 0 ? kExitSuccess
+                                                                     : kExitPartial;
+  }
   PrintSummary(tally, inputs.jobs.size(), settings.verbosity);
-  return tally.converted == inputs.jobs.size() ? kExitSuccess : kExitPartial;
+  const bool all_good = tally.ended_early == 0 && tally.failed == 0 &&
+                        tally.refused == 0 && tally.failed_directories == 0;
+  return all_good ? kExitSuccess : kExitPartial;
 }

@@ -1,142 +1,377 @@
 #include "run_jobs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
+#include <cerrno>
 #include <cstdio>
-#include <mutex>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "convert_one.h"
+#include "archive_reader.h"
+#include "archive_walk.h"
+#include "convert_input.h"
 #include "message_text.h"
+#include "owhost/io_objects.h"
+#include "progress.h"
+#include "read_all.h"
+#include "result_tree.h"
+#include "run_context.h"
+#include "sha256.h"
 
 namespace owconvert {
 namespace {
 
-// Results as workers finish them, handed to the reporting thread in order.
-// A worker wakes the reporting thread only with the result it waits for, so
-// that results finished ahead of their turn cost no wake-up.
-class Results {
- public:
-  explicit Results(std::size_t count) : outcomes_(count) {}
+std::string OpenError(int error) {
+  switch (error) {
+    case ENOENT:
+      return "no such file";
+    case EACCES:
+      return "cannot read it: permission denied";
+    default:
+      return "cannot open it: " + owtool::Reason(error);
+  }
+}
 
-  void Put(std::size_t index, Outcome outcome) {
-    bool awaited = false;
-    {
-      std::lock_guard lock(mutex_);
-      outcomes_[index] = std::move(outcome);
-      awaited = index == awaited_;
+// An operand's file, open: a regular file is read in place; anything else
+// (standard input, a pipe, a device) is read whole first, since the module
+// moves back and forth in the data. A file that reports no size (as files
+// of /proc do) is read like a pipe, and only then known to be empty.
+struct OpenFile {
+  int fd = -1;
+  bool regular = false;
+  std::optional<std::pair<dev_t, ino_t>> identity;
+  uint64_t size = 0;
+  std::string mtime;
+  std::vector<uint8_t> bytes;  // the whole input, when not read in place
+  std::vector<uint8_t> prefix;
+
+  ~OpenFile() {
+    if (fd > STDIN_FILENO) close(fd);
+  }
+  std::span<const uint8_t> Prefix() const {
+    if (!regular) {
+      return std::span(bytes).first(std::min(bytes.size(), owformat::kDetectionPrefix));
     }
-    if (awaited) ready_.notify_one();
+    return prefix;
   }
-
-  Outcome Take(std::size_t index) {
-    std::unique_lock lock(mutex_);
-    awaited_ = index;
-    ready_.wait(lock, [&] { return outcomes_[index].has_value(); });
-    return std::move(*outcomes_[index]);
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::vector<std::optional<Outcome>> outcomes_;
-  std::size_t awaited_ = 0;  // the index Take waits for
 };
+
+// Empty on success, else what is wrong with the input.
+std::string Open(const Job& job, OpenFile& file) {
+  file.fd = STDIN_FILENO;
+  if (job.input != "-") {
+    file.fd = open(job.input.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file.fd < 0) return OpenError(errno);
+  }
+  struct stat info {};
+  if (fstat(file.fd, &info) != 0) return "cannot read it: " + owtool::Reason(errno);
+  if (S_ISDIR(info.st_mode))
+    return "is a directory (use -r to convert the documents in it)";
+  if (S_ISREG(info.st_mode)) {
+    file.identity = {info.st_dev, info.st_ino};
+    file.mtime = FormatTime(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+  }
+  if (S_ISREG(info.st_mode) && file.fd != STDIN_FILENO && info.st_size > 0) {
+    file.regular = true;
+    file.size = static_cast<uint64_t>(info.st_size);
+    file.prefix.resize(
+        static_cast<std::size_t>(std::min(file.size, owformat::kDetectionPrefix)));
+    std::size_t done = 0;
+    while (done < file.prefix.size()) {
+      const ssize_t count = pread(file.fd, file.prefix.data() + done,
+                                  file.prefix.size() - done, static_cast<off_t>(done));
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) return "cannot read it: " + owtool::Reason(errno);
+      if (count == 0) break;
+      done += static_cast<std::size_t>(count);
+    }
+    file.prefix.resize(done);
+    return {};
+  }
+  if (const int error = owtool::ReadAll(file.fd, file.bytes); error != 0) {
+    return "cannot read it: " + owtool::Reason(error);
+  }
+  if (file.bytes.empty())
+    return job.input == "-" ? "no data on standard input" : "empty file";
+  file.size = file.bytes.size();
+  return {};
+}
+
+InputPlace PlaceOf(const Job& job, const OpenFile& file) {
+  return {job.input,  std::nullopt, file.mtime, job.name,
+          job.output, job.title,    job.named};
+}
+
+void ConvertOperand(RunContext& context, const Job& job, Node& node) {
+  const Settings& settings = context.settings;
+  if (!job.is_document) {
+    context.tree.Finish(node,
+                        {Report{job.name, {}, {InputStatus::kFailed, job.error}, true}});
+    return;
+  }
+  auto file = std::make_shared<OpenFile>();
+  if (!job.error.empty()) {
+    context.tree.Finish(node, {UnreadInput(context, PlaceOf(job, *file), 0,
+                                           InputStatus::kFailed, job.error)});
+    return;
+  }
+  if (std::string error = Open(job, *file); !error.empty()) {
+    if (settings.detect) {
+      Report report{job.name, {}, {InputStatus::kFailed, error, {}}, true};
+      report.detect_line = owtool::PrintableName(job.name) + ": " + error;
+      context.tree.Finish(node, {report});
+      return;
+    }
+    // A file found in a directory that vanished or cannot be read is
+    // reported like a named one.
+    context.tree.Finish(node, {UnreadInput(context, PlaceOf(job, *file), file->size,
+                                           InputStatus::kFailed, error)});
+    return;
+  }
+  node.bytes = file->size;
+  const std::span<const uint8_t> prefix = file->Prefix();
+  // Without --strict or --detect, a file found in a directory under another
+  // name than a document's is opened only if it is an archive.
+  const bool judged = job.document_name || settings.strict || settings.detect;
+  const owformat::Detection detection =
+      judged ? owformat::DetectDocument(prefix, file->size) : owformat::Detection{};
+  if (!detection.is_document && IsArchive(prefix)) {
+    if (!settings.detect && settings.out_dir.empty()) {
+      context.tree.Finish(
+          node,
+          {UnreadInput(context, PlaceOf(job, *file), file->size, InputStatus::kFailed,
+                       "is an archive: converting its members needs "
+                       "--out-dir")});
+      return;
+    }
+    ArchiveSource source;
+    source.path = job.input;
+    source.name = job.name;
+    source.out_dir = job.archive_dir;
+    source.size = file->size;
+    if (file->regular) {
+      source.fd = file->fd;
+    } else {
+      source.bytes = file->bytes;
+    }
+    source.keep_alive = file;
+    WalkArchive(context, source, node);
+    return;
+  }
+  if (!judged) {
+    context.tree.Finish(node);
+    return;
+  }
+  if (!job.output_taken_by.empty() && !settings.detect) {
+    context.tree.Finish(
+        node, {UnreadInput(context, PlaceOf(job, *file), file->size, InputStatus::kFailed,
+                           "its output " + owtool::PrintableName(job.output) +
+                               " is already that of " +
+                               owtool::PrintableName(job.output_taken_by))});
+    return;
+  }
+  std::optional<owhost::FileIo> file_io;
+  std::optional<owhost::MemoryIo> memory_io;
+  InputSource source;
+  if (file->regular) {
+    source.io = file_io.emplace(file->fd, false).io();
+    source.hash = [fd = file->fd, size = file->size] {
+      return Sha256HexOfFile(fd, size);
+    };
+  } else {
+    source.io = memory_io.emplace(file->bytes.data(), file->bytes.size()).io();
+    source.hash = [bytes = std::span<const uint8_t>(file->bytes)] {
+      return Sha256Hex(bytes);
+    };
+  }
+  source.prefix = prefix;
+  source.size = file->size;
+  source.identity = file->identity;
+  context.tree.Finish(node,
+                      {HandleInput(context, PlaceOf(job, *file), source, detection)});
+}
 
 class Reporter {
  public:
-  Reporter(const Settings& settings, std::size_t total)
-      : verbosity_(settings.verbosity),
-        total_(total),
-        progress_(total > 1 && settings.verbosity != Verbosity::kQuiet &&
-                  isatty(STDERR_FILENO) == 1) {}
+  Reporter(const Settings& settings, uint64_t total_bytes)
+      : settings_(settings),
+        progress_(settings.verbosity != Verbosity::kQuiet && !settings.detect &&
+                      isatty(STDERR_FILENO) == 1,
+                  total_bytes) {}
 
-  void Report(const Job& job, const Outcome& outcome, std::size_t done) {
-    ClearProgress();
-    const std::string name = owtool::PrintableName(job.name);
-    for (const std::string& warning : outcome.warnings) {
-      std::fprintf(stderr, "owconvert: %s: warning: %s\n", name.c_str(), warning.c_str());
+  void Report(const owconvert::Report& report) {
+    progress_.Clear();
+    const std::string name = owtool::PrintableName(report.name);
+    const Outcome& outcome = report.outcome;
+    if (!report.detect_line.empty()) {
+      std::printf("%s\n", report.detect_line.c_str());
+      tally_.not_documents += outcome.status != InputStatus::kConverted;
+      return;
+    }
+    progress_.Advance(1, 0);
+    const bool verbose = settings_.verbosity == Verbosity::kVerbose;
+    if (outcome.done_before) {
+      ++tally_.done_before;
+      if (verbose)
+        std::fprintf(stderr, "owconvert: %s: done by an earlier run\n", name.c_str());
+    } else {
+      for (const std::string& warning : outcome.warnings) {
+        std::fprintf(stderr, "owconvert: %s: warning: %s\n", name.c_str(),
+                     warning.c_str());
+      }
     }
     switch (outcome.status) {
-      case Outcome::Status::kConverted:
-        if (verbosity_ == Verbosity::kVerbose) {
+      case InputStatus::kConverted:
+        ++tally_.converted;
+        if (verbose && !outcome.done_before) {
           std::fprintf(stderr, "owconvert: %s -> %s\n", name.c_str(),
-                       job.output.empty() ? "standard output"
-                                          : owtool::PrintableName(job.output).c_str());
+                       report.output.empty()
+                           ? "standard output"
+                           : owtool::PrintableName(report.output).c_str());
         }
         break;
-      case Outcome::Status::kEndedEarly:
-        std::fprintf(stderr, "owconvert: %s: warning: %s\n", name.c_str(),
-                     outcome.message.c_str());
+      case InputStatus::kEndedEarly:
+        ++tally_.ended_early;
+        if (!outcome.done_before) {
+          std::fprintf(stderr, "owconvert: %s: warning: %s\n", name.c_str(),
+                       outcome.message.c_str());
+        }
         break;
-      case Outcome::Status::kFailed:
+      case InputStatus::kFailed:
+        ++tally_.failed;
         std::fprintf(stderr, "owconvert: %s: %s\n", name.c_str(),
                      outcome.message.c_str());
         break;
-    }
-    if (progress_ && done < total_) {
-      std::fprintf(stderr, "owconvert: %zu/%zu documents\r", done, total_);
+      case InputStatus::kSkipped:
+        if (report.named) {
+          ++tally_.refused;
+          if (!outcome.done_before) {
+            std::fprintf(stderr, "owconvert: %s: %s\n", name.c_str(),
+                         outcome.message.c_str());
+          }
+        } else {
+          ++tally_.skipped;
+          if (outcome.done_before) break;
+          if (!report.quiet) {
+            std::fprintf(stderr, "owconvert: %s: warning: %s\n", name.c_str(),
+                         outcome.message.c_str());
+          } else if (verbose) {
+            std::fprintf(stderr, "owconvert: %s: skipped: %s\n", name.c_str(),
+                         outcome.message.c_str());
+          }
+        }
+        break;
     }
     std::fflush(stderr);
   }
 
-  void ClearProgress() {
-    if (progress_) std::fputs("\r\033[K", stderr);
+  void Closed(const Node& node) {
+    if (node.bytes == 0) return;
+    progress_.Advance(0, node.bytes);
+    progress_.Draw();
   }
+
+  void End() { progress_.Clear(); }
+  Tally& tally() { return tally_; }
 
  private:
-  Verbosity verbosity_;
-  std::size_t total_;
-  bool progress_;
+  const Settings& settings_;
+  Progress progress_;
+  Tally tally_;
 };
 
-void Count(const Job& job, const Outcome& outcome, Tally& tally) {
-  if (!job.is_document) {
-    ++tally.failed_directories;
-    return;
+uint64_t TotalBytes(const std::vector<Job>& jobs) {
+  uint64_t total = 0;
+  for (const Job& job : jobs) {
+    struct stat info {};
+    if (job.input != "-" && stat(job.input.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      total += static_cast<uint64_t>(info.st_size);
   }
-  switch (outcome.status) {
-    case Outcome::Status::kConverted:
-      ++tally.converted;
-      break;
-    case Outcome::Status::kEndedEarly:
-      ++tally.ended_early;
-      break;
-    case Outcome::Status::kFailed:
-      ++tally.failed;
-      break;
-  }
+  return total;
 }
 
 }  // namespace
 
+std::string OutputClaims::Claim(const std::string& output, const std::string& name) {
+  std::lock_guard lock(mutex_);
+  const auto [it, fresh] =
+      taken_.emplace(std::filesystem::path(output).lexically_normal().string(), name);
+  return fresh ? std::string() : it->second;
+}
+
 Tally RunJobs(const owhost::Module& module, const std::vector<Job>& jobs,
               const Settings& settings) {
+  Tally failed_start;
+  ManifestContents previous;
+  ManifestWriter manifest;
+  if (settings.resume && access(settings.manifest.c_str(), F_OK) == 0) {
+    failed_start.manifest_error = ReadManifest(settings.manifest, previous);
+    if (!failed_start.manifest_error.empty()) return failed_start;
+  }
+  if (!settings.manifest.empty()) {
+    failed_start.manifest_error = manifest.Open(settings.manifest);
+    if (!failed_start.manifest_error.empty()) return failed_start;
+  }
+
   const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t workers =
-      std::min<std::size_t>(settings.jobs != 0 ? settings.jobs : processors, jobs.size());
-  Results results(jobs.size());
+  const unsigned workers = settings.jobs != 0 ? settings.jobs : processors;
+  ResultTree tree(jobs.size());
+  TaskQueue extra_tasks;
+  RunContext context{module,
+                     settings,
+                     tree,
+                     extra_tasks,
+                     {},
+                     workers,
+                     settings.manifest.empty() ? nullptr : &manifest,
+                     settings.resume ? &previous : nullptr};
+  for (const Job& job : jobs) {
+    if (job.error.empty() && job.output_taken_by.empty() && !job.output.empty())
+      context.outputs.Claim(job.output, job.name);
+  }
+
   std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> finished{0};
+  if (jobs.empty()) extra_tasks.Close();
   std::vector<std::jthread> pool;
-  for (std::size_t i = 0; i < workers; ++i) {
+  for (unsigned i = 0; i < workers; ++i) {
     pool.emplace_back([&] {
-      for (std::size_t k; (k = next.fetch_add(1)) < jobs.size();) {
-        results.Put(k, ConvertOne(module, jobs[k], settings));
+      for (;;) {
+        if (auto task = extra_tasks.TryPop()) {
+          (*task)();
+          continue;
+        }
+        if (const std::size_t k = next.fetch_add(1); k < jobs.size()) {
+          ConvertOperand(context, jobs[k], tree.root(k));
+          // Once every operand is done no task can come: an archive's
+          // readers still queued then are no longer needed.
+          if (finished.fetch_add(1) + 1 == jobs.size()) extra_tasks.Close();
+          continue;
+        }
+        auto task = extra_tasks.WaitPop();
+        if (!task) break;
+        (*task)();
       }
     });
   }
-  Reporter reporter(settings, jobs.size());
-  Tally tally;
-  for (std::size_t k = 0; k < jobs.size(); ++k) {
-    const Outcome outcome = results.Take(k);
-    Count(jobs[k], outcome, tally);
-    reporter.Report(jobs[k], outcome, k + 1);
-  }
+  const bool progress =
+      settings.verbosity != Verbosity::kQuiet && isatty(STDERR_FILENO) == 1;
+  Reporter reporter(settings, progress ? TotalBytes(jobs) : 0);
+  tree.Walk([&](const Report& report) { reporter.Report(report); },
+            [&](const Node& node) { reporter.Closed(node); });
+  reporter.End();
+  pool.clear();
+  Tally tally = reporter.tally();
+  for (const Job& job : jobs) tally.failed_directories += !job.is_document;
+  tally.failed -= std::min(tally.failed, tally.failed_directories);
+  if (std::string error = manifest.Close(); !error.empty()) tally.manifest_error = error;
   return tally;
 }
 

@@ -3,15 +3,33 @@
 #include <string>
 
 #include "encode.h"
+#include "owformat/facts.h"
 
 namespace owwrite {
 namespace {
 
+namespace token = owformat::token;
+using owformat::kBlockSize;
+
 std::size_t Index(Section section) { return static_cast<std::size_t>(section); }
 
-// Pads `out` with 0x00 up to `size` bytes.
+// Where the section's text begins: each has its own block, the body all
+// blocks from its first on.
+std::size_t SectionStart(Section section) {
+  switch (section) {
+    case Section::kHeader:
+      return owformat::kHeaderStart;
+    case Section::kFooter:
+      return owformat::kFooterStart;
+    case Section::kBody:
+      break;
+  }
+  return owformat::kBodyStart;
+}
+
+// Pads `out` with 0x00, a run the decoder skips, up to `size` bytes.
 void PadTo(std::string& out, std::size_t size) {
-  out.resize(size, static_cast<char>(token::kPadding));
+  out.resize(size, static_cast<char>(token::kRun));
 }
 
 // A one-byte view of a token constant.
@@ -77,7 +95,7 @@ DocumentBuilder& DocumentBuilder::Literal(uint8_t byte) {
 DocumentBuilder& DocumentBuilder::Raw(std::string_view bytes) { return Append(bytes); }
 
 DocumentBuilder& DocumentBuilder::SpecialChar() {
-  return Append(One(token::kSpecialChar));
+  return Append(One(token::kSpecialMark));
 }
 DocumentBuilder& DocumentBuilder::Tab() { return Append(One(token::kTab)); }
 DocumentBuilder& DocumentBuilder::IndentTab() { return Append(One(token::kIndentTab)); }
@@ -127,7 +145,7 @@ std::string DocumentBuilder::Build() const {
   std::string out = initial_ruler_;
   const Section order[] = {Section::kHeader, Section::kFooter, Section::kBody};
   for (const Section section : order) {
-    PadTo(out, kBlockSize * (Index(section) + 1));
+    PadTo(out, SectionStart(section));
     out += text(section);
     if (has_end(section)) encode::AppendByte(out, token::kBlockEnd);
   }

@@ -1,15 +1,17 @@
 #include "encode.h"
 
+#include "owformat/facts.h"
 #include "owwrite/builder.h"
 #include "owwrite/error.h"
-#include "owwrite/tokens.h"
 
 namespace owwrite::encode {
+
+namespace token = owformat::token;
 
 void AppendText(std::string& out, std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (!IsPrintable(byte)) AppendByte(out, token::kLiteral);
+    if (!owformat::IsCharacter(byte)) AppendByte(out, token::kLiteral);
     out.push_back(c);
   }
 }
@@ -20,7 +22,7 @@ void AppendFont(std::string& out, unsigned font) {
                 std::to_string(kMaxFont));
   }
   AppendByte(out, token::kFont);
-  AppendByte(out, static_cast<unsigned char>(token::kFontBase + font));
+  AppendByte(out, static_cast<unsigned char>(owformat::kFontBase + font));
 }
 
 }  // namespace owwrite::encode

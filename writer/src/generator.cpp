@@ -6,10 +6,13 @@
 #include <string>
 
 #include "encode.h"
+#include "owformat/facts.h"
 #include "owwrite/builder.h"
 
 namespace owwrite {
 namespace {
+
+namespace token = owformat::token;
 
 constexpr std::size_t kChunkSize = std::size_t{64} << 10;
 
@@ -46,8 +49,6 @@ constexpr std::array<std::string_view, 48> kWords = {
 
 constexpr std::array<Attribute, 4> kAttributes = {Attribute::kBold, Attribute::kUnderline,
                                                   Attribute::kItalic, Attribute::kStrike};
-
-constexpr std::array<uint16_t, 6> kSpacings = {60, 120, 240, 360, 480, 720};
 
 // Produces the body one small unit at a time; every unit is complete in
 // itself, so the body can end after any of them.
@@ -123,7 +124,7 @@ class BodyWriter {
       const bool decorated = random_.OneIn(2);
       if (decorated) encode::AppendByte(out, toggle);
       out += Word();
-      if (random_.OneIn(16)) encode::AppendByte(out, token::kSpecialChar);
+      if (random_.OneIn(16)) encode::AppendByte(out, token::kSpecialMark);
       if (random_.OneIn(24)) encode::AppendText(out, "\xE9");
       if (decorated) encode::AppendByte(out, toggle);
     }
@@ -134,7 +135,7 @@ class BodyWriter {
 
   void RuledParagraph(std::string& out) {
     Ruler ruler;
-    ruler.spacing = kSpacings[random_.Next() % kSpacings.size()];
+    ruler.spacing = kLineSpacings[random_.Next() % kLineSpacings.size()];
     unsigned column = 0;
     const unsigned stops = random_.Between(0, 12);
     for (unsigned i = 0; i < stops; ++i) {
@@ -199,7 +200,7 @@ void GenerateDocument(const GeneratorOptions& options, const ByteSink& sink) {
     }
   }
   encode::AppendByte(chunk, token::kBlockEnd);
-  chunk.resize(options.size - emitted, static_cast<char>(token::kPadding));
+  chunk.resize(options.size - emitted, static_cast<char>(token::kRun));
   sink(chunk);
 }
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "owformat/facts.h"
 #include "owwrite/error.h"
-#include "owwrite/tokens.h"
 
 namespace owwrite {
 namespace {
@@ -13,15 +13,15 @@ namespace {
 constexpr char kNoStop = '.';
 
 void Validate(const Ruler& ruler) {
-  if (ruler.stops.size() > kMaxStops) {
-    throw Error("a ruler holds at most " + std::to_string(kMaxStops) +
+  if (ruler.stops.size() > owformat::kMaxTabStops) {
+    throw Error("a ruler holds at most " + std::to_string(owformat::kMaxTabStops) +
                 " tab stops, not " + std::to_string(ruler.stops.size()));
   }
   for (std::size_t i = 0; i < ruler.stops.size(); ++i) {
     const unsigned stop = ruler.stops[i];
-    if (stop > kMaxStopColumn) {
+    if (stop > owformat::kMaxStopColumn) {
       throw Error("tab stop at column " + std::to_string(stop) + " lies beyond column " +
-                  std::to_string(kMaxStopColumn));
+                  std::to_string(owformat::kMaxStopColumn));
     }
     if (i > 0 && stop <= ruler.stops[i - 1]) {
       throw Error("tab stops must ascend without repeats (" +
@@ -29,7 +29,8 @@ void Validate(const Ruler& ruler) {
                   ")");
     }
   }
-  if (!ruler.stops.empty() && ruler.stops.front() == 0 && ruler.spacing != 240) {
+  if (!ruler.stops.empty() && ruler.stops.front() == 0 &&
+      ruler.spacing != owformat::kDefaultLineSpacing) {
     throw Error(
         "a tab stop at column 0 takes the place of the line-spacing code, so it "
         "needs spacing 240");
@@ -48,23 +49,16 @@ void Validate(const Ruler& ruler) {
 }  // namespace
 
 uint8_t SpacingCode(uint16_t spacing_twips) {
-  switch (spacing_twips) {
-    case 60:
-      return 'Q';
-    case 120:
-      return 'H';
-    case 240:
-      return '1';
-    case 360:
-      return 'W';
-    case 480:
-      return '2';
-    case 720:
-      return '3';
-    default:
-      throw Error("line spacing " + std::to_string(spacing_twips) +
-                  " is not one of 60, 120, 240, 360, 480, 720 twips");
+  if (spacing_twips == owformat::kDefaultLineSpacing) return owformat::kSingleSpacingCode;
+  for (const owformat::LineSpacingCode& entry : owformat::kLineSpacingCodes) {
+    if (entry.twips == spacing_twips) return entry.code;
   }
+  std::string known;
+  for (const uint16_t twips : kLineSpacings) {
+    known += (known.empty() ? "" : ", ") + std::to_string(twips);
+  }
+  throw Error("line spacing " + std::to_string(spacing_twips) + " is not one of " +
+              known + " twips");
 }
 
 void AppendRuler(std::string& out, const Ruler& ruler) {
@@ -77,8 +71,8 @@ void AppendRuler(std::string& out, const Ruler& ruler) {
   out.append(width, kNoStop);
   out[start] = static_cast<char>(code);
   for (const unsigned stop : ruler.stops)
-    out[start + stop] = static_cast<char>(token::kTab);
-  out.push_back(static_cast<char>(token::kParagraphEnd));
+    out[start + stop] = static_cast<char>(owformat::kRulerStop);
+  out.push_back(static_cast<char>(owformat::kRulerEnd));
 }
 
 }  // namespace owwrite

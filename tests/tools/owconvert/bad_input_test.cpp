@@ -107,7 +107,9 @@ TEST_F(OwconvertBadInput, EachBadInputIsNamedAndTheOthersAreConverted) {
       {"program.ow", [](const fs::path& path) { fs::copy_file("/bin/ls", path); },
        "owconvert: program.ow: ", 0, true},
       {"prose.ow", [&](const fs::path& path) { Spit(path, prose); },
-       "owconvert: prose.ow: warning: no ruler end in the first 512 bytes", 1, true},
+       "owconvert: prose.ow: warning: not an OfficeWriter document (no ruler at the "
+       "start",
+       1, true},
       // The data ends where a block would begin: the offset is the end of
       // the file, not that of the block.
       {"short.ow",
@@ -248,7 +250,8 @@ TEST_F(OwconvertBadInput, DiskFull) {
   mounted_ = true;
   Spit(dir_ / "long.ow", LongLetter());
   Spit(dir_ / "small/long.txt", "older output\n");
-  const ToolRun run = Run("OWCONVERT --out-dir small long.ow good.ow");
+  // One job: the long output fills the device before the good one is written.
+  const ToolRun run = Run("OWCONVERT --jobs 1 --out-dir small long.ow good.ow");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(
       run.err.find("owconvert: long.ow: cannot write small/long.txt: no space left on "

@@ -68,10 +68,8 @@ TEST_F(OwconvertCli, WarnsWhenTheInputDoesNotLookLikeADocument) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(
       run.err,
-      "owconvert: other.bin: warning: no ruler end in the first 512 bytes: this may "
-      "not be an OfficeWriter document\n"
-      "owconvert: other.bin: warning: the header block has no block end: the rest "
-      "of the document was read as header\n");
+      "owconvert: other.bin: warning: not an OfficeWriter document (no ruler end in the "
+      "first block); converted all the same\n");
   EXPECT_TRUE(fs::exists(dir_ / "other.txt"));
 
   Spit(dir_ / "good.ow", Letter("Fine"));
@@ -88,11 +86,11 @@ TEST_F(OwconvertCli, WarnsOnceOfAHeaderOrFooterWithoutItsBlockEnd) {
   } const cases[] = {
       {"every block ended", std::nullopt, ""},
       {"header", owwrite::Section::kHeader,
-       "owconvert: doc.ow: warning: the header block has no block end: the rest of the "
-       "document was read as header\n"},
+       "owconvert: doc.ow: warning: the header has no block end; its text runs on into "
+       "the footer\n"},
       {"footer", owwrite::Section::kFooter,
-       "owconvert: doc.ow: warning: the footer block has no block end: the rest of the "
-       "document was read as footer\n"},
+       "owconvert: doc.ow: warning: the footer has no block end; its text runs on into "
+       "the body\n"},
   };
   for (const Case& c : cases) {
     owwrite::DocumentBuilder doc;
@@ -101,7 +99,7 @@ TEST_F(OwconvertCli, WarnsOnceOfAHeaderOrFooterWithoutItsBlockEnd) {
     doc.In(owwrite::Section::kBody).Text("Body").ParagraphEnd();
     if (c.unended) doc.OmitEnd(*c.unended);
     Spit(dir_ / "doc.ow", doc.Build());
-    for (const char* format : {"text", "html", "json"}) {
+    for (const char* format : {"text", "html", "json", "trace"}) {
       const ToolRun run = Convert(std::string("--to ") + format + " -o out doc.ow");
       EXPECT_EQ(run.status, 0) << c.name << ", " << format;
       EXPECT_EQ(run.err, c.warning) << c.name << ", " << format;

@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
+#include "owformat/facts.h"
 #include "owwrite/error.h"
 #include "owwrite/ruler.h"
-#include "owwrite/tokens.h"
 
 namespace owwrite {
 
@@ -34,14 +34,14 @@ enum class Section { kHeader, kFooter, kBody };
 
 // The attribute toggles, by the host's attribute naming.
 enum class Attribute : uint8_t {
-  kBold = token::kBold,            // attribute 2
-  kUnderline = token::kUnderline,  // attribute 4
-  kItalic = token::kItalic,        // attribute 10
-  kStrike = token::kStrike,        // attribute 11
+  kBold = owformat::token::kBold,            // attribute 2
+  kUnderline = owformat::token::kUnderline,  // attribute 4
+  kItalic = owformat::token::kItalic,        // attribute 10
+  kStrike = owformat::token::kStrike,        // attribute 11
 };
 
 // Highest font number the font token can carry (0x31 + 206 = 0xFF).
-inline constexpr unsigned kMaxFont = 0xFF - token::kFontBase;
+inline constexpr unsigned kMaxFont = 0xFF - owformat::kFontBase;
 
 class DocumentBuilder {
  public:

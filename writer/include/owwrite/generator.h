@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "owformat/facts.h"
+
 namespace owwrite {
 
 enum class DocumentKind {
@@ -29,7 +31,7 @@ struct GeneratorOptions {
 };
 
 // Header, footer and the final block end.
-inline constexpr std::size_t kMinGeneratedSize = 3 * 512 + 1;
+inline constexpr std::size_t kMinGeneratedSize = owformat::kBodyStart + 1;
 
 // Receives the document in order, in chunks of about 64 KiB.
 using ByteSink = std::function<void(std::string_view chunk)>;

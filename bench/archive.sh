@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Archives against loose files: owconvert --to text over 1,000 documents of
+# 100 KB (the writer's kinds and the independent shapes in turn), once as
+# loose files in a directory (-r), once as one zip (deflated, as zip and
+# most archivers write it), one zip of stored members, and one tar; with
+# --jobs 1, 4 and the number of processors. Documents per second, and each
+# archive's speed as a share of the loose files'.
+# Usage: bench/archive.sh [BUILD_DIR]   (default: build/release)
+set -euo pipefail
+source "$(dirname "$0")/bench-lib.sh"
+ow_bench_init "${1:-build/release}"
+
+runs=${OW_BENCH_RUNS:-5}
+count=${OW_BENCH_ARCHIVE_DOCS:-1000}
+data=$DATA/archive-$count-$(printf '%s\n' "${OW_DOCS[@]}" | cksum | cut -d' ' -f1)
+if [[ ! -f $data/.complete ]]; then
+  rm -rf "$data"
+  mkdir -p "$data/docs"
+  for ((i = 0; i < count; ++i)); do
+    ow_make_doc "${OW_DOCS[i % ${#OW_DOCS[@]}]}" 100K $((i + 1)) "$data/docs/doc-$i.ow"
+  done
+  # Debian's Python: its zipfile and tarfile write the archives.
+  (cd "$data" && /usr/bin/python3 - <<'PY'
+import os, tarfile, zipfile
+names = sorted(os.listdir("docs"))
+for archive, method in (("docs.zip", zipfile.ZIP_DEFLATED), ("docs-stored.zip", zipfile.ZIP_STORED)):
+    with zipfile.ZipFile(archive, "w", method) as z:
+        for name in names:
+            z.write(os.path.join("docs", name))
+with tarfile.open("docs.tar", "w", format=tarfile.PAX_FORMAT) as t:
+    for name in names:
+        t.add(os.path.join("docs", name))
+PY
+  )
+  touch "$data/.complete"
+fi
+out=$(mktemp -d -p "${OW_BENCH_OUT:-$([[ -d /dev/shm ]] && echo /dev/shm || echo /tmp)}")
+trap 'rm -rf "$out"' EXIT
+cat "$data"/docs/*.ow "$data"/docs*.zip "$data"/docs.tar > /dev/null  # into the page cache
+
+clear_out() { rm -rf "${out:?}"/*; }
+convert() { "$BIN/owconvert" --to text -q --jobs "$1" -r --out-dir "$out" "$2"; }
+
+n=$(nproc)
+jobs_list=(1 4)
+[[ $n -gt 4 ]] && jobs_list+=("$n")
+{
+  ow_machine
+  echo
+  echo "Archives: $count documents of 100 KB, owconvert --to text --out-dir $(dirname "$out")" \
+       "(best of $runs); documents per second, and as a share of the loose files'"
+  echo
+  echo "| jobs | loose files | zip (deflated) | share | zip (stored) | share | tar | share |"
+  echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
+  for jobs in "${jobs_list[@]}"; do
+    row="| $jobs"
+    loose=''
+    for source in docs docs.zip docs-stored.zip docs.tar; do
+      s=$(ow_best_seconds --before clear_out "$runs" convert "$jobs" "$data/$source")
+      rate=$(ow_div "$count" "$s" 0)
+      if [[ -z $loose ]]; then
+        loose=$s
+        row+=" | $rate"
+      else
+        row+=" | $rate | $(ow_div "$loose" "$s")"
+      fi
+    done
+    echo "$row |"
+  done
+} | tee "$RESULTS/archive.md"

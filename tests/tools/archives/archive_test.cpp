@@ -1,0 +1,339 @@
+// owconvert over archives, run as users run it: members converted as the
+// same files loose would be, hostile archives kept inside their limits and
+// the output folder, --detect and --strict over files and members, and
+// --files-from.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "owwrite/generator.h"
+#include "tests/support/scratch_files.h"
+#include "tests/support/tool_run.h"
+#include "tests/tools/archives/archive_maker.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+using owtest::Letter;
+using owtest::Member;
+using owtest::Slurp;
+using owtest::Spit;
+using owtest::ToolRun;
+
+std::string Generated(owwrite::DocumentKind kind, std::size_t size, uint64_t seed) {
+  return owwrite::GenerateDocument({kind, size, seed});
+}
+
+// Every regular file below `dir` with its contents, by relative path.
+std::map<std::string, std::string> Tree(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) {
+      files[entry.path().lexically_relative(dir).string()] = Slurp(entry.path());
+    }
+  }
+  return files;
+}
+
+class OwconvertArchives : public ::testing::Test {
+ protected:
+  ToolRun Convert(const std::string& tail) {
+    return owtest::RunInDirectory(dir_, "'" OWCONVERT_PATH "' " + tail);
+  }
+
+  // Documents of every kind, in a folder, mixed with other files.
+  std::vector<Member> MixedFiles() {
+    return {
+        {"docs/letter.ow", Letter("Dear reader")},
+        {"docs/prose.ow", Generated(owwrite::DocumentKind::kProse, 20000, 1)},
+        {"docs/tabs.ow", Generated(owwrite::DocumentKind::kTabs, 9000, 2)},
+        {"attributes.ow", Generated(owwrite::DocumentKind::kAttributes, 4000, 3)},
+        {"rulers", Generated(owwrite::DocumentKind::kRulers, 6000, 4)},
+        {"docs/readme.txt", "Not a document.\nTwo lines.\n"},
+        {"picture.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300, '\x01')},
+    };
+  }
+
+  owtest::ScratchDir scratch_{"owconvert-archives"};
+  const fs::path dir_ = scratch_.path();
+};
+
+TEST_F(OwconvertArchives, MembersGiveTheOutputsOfTheSameFilesLoose) {
+  const std::vector<Member> files = MixedFiles();
+  for (const Member& file : files) Spit(dir_ / "loose" / file.name, file.data);
+  const ToolRun loose = Convert("--strict --to html -r --out-dir reference loose");
+  ASSERT_EQ(loose.status, 0) << loose.err;
+  const auto reference = Tree(dir_ / "reference");
+  ASSERT_EQ(reference.size(), 5u);
+
+  const struct {
+    const char* file;
+    const char* format;
+    const char* filter;
+  } archives[] = {
+      {"backup.zip", "zip", "none"},     {"backup.tar.gz", "pax", "gzip"},
+      {"backup.tar", "pax", "none"},     {"backup.tar.bz2", "pax", "bzip2"},
+      {"backup.tar.xz", "pax", "xz"},    {"backup.tar.zst", "pax", "zstd"},
+      {"backup.7z", "7zip", "none"},     {"backup.cpio", "cpio", "none"},
+      {"backup.iso", "iso9660", "none"}, {"no-extension", "zip", "none"},
+  };
+  std::string operands;
+  for (const auto& archive : archives) {
+    owtest::WriteArchive(dir_ / archive.file, archive.format, archive.filter, files);
+    operands += std::string(" ") + archive.file;
+  }
+  const ToolRun run = Convert("--strict --to html --jobs 3 --out-dir out" + operands);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "owconvert: 50 documents: 50 converted, 0 ended early, 0 failed; "
+            "20 files skipped\n");
+  for (const auto& archive : archives) {
+    EXPECT_EQ(Tree(dir_ / "out" / archive.file), reference) << archive.file;
+  }
+
+  // Found in a tree by their content, whatever their names.
+  fs::create_directories(dir_ / "tree/deep");
+  fs::rename(dir_ / "backup.tar.gz", dir_ / "tree/deep/backup.tar.gz");
+  fs::rename(dir_ / "no-extension", dir_ / "tree/no-extension");
+  Spit(dir_ / "tree/notes.txt", "plain text");
+  const ToolRun tree = Convert("-q --to html -r --out-dir found tree");
+  EXPECT_EQ(tree.status, 1) << tree.err;  // the text members end early
+  EXPECT_EQ(Tree(dir_ / "found/deep/backup.tar.gz").count("docs/prose.html"), 1u);
+  EXPECT_EQ(Slurp(dir_ / "found/no-extension/docs/prose.html"),
+            reference.at("docs/prose.html"));
+  EXPECT_FALSE(fs::exists(dir_ / "found/notes.txt"));
+}
+
+TEST_F(OwconvertArchives, WithoutStrictEveryMemberIsConvertedAndDoubtsAreWarned) {
+  owtest::WriteArchive(dir_ / "mixed.zip", "zip", "none",
+                       {{"a.ow", Letter("A")},
+                        {"notes.txt", "one\ntwo\n"},
+                        {"dir/", "", Member::Kind::kDirectory}});
+  const ToolRun run = Convert("--no-header-footer --out-dir out mixed.zip");
+  EXPECT_EQ(run.status, 1) << run.err;  // the text ends early, as it would loose
+  EXPECT_EQ(
+      run.err.substr(0, run.err.find('\n') + 1),
+      "owconvert: mixed.zip/notes.txt: warning: not an OfficeWriter document (no ruler "
+      "at the start: control byte 0x0A at offset 3); converted all the same\n");
+  EXPECT_EQ(Slurp(dir_ / "out/mixed.zip/a.txt"), "A\n");
+  EXPECT_TRUE(fs::exists(dir_ / "out/mixed.zip/notes.txt"));
+
+  const ToolRun alone = Convert("mixed.zip");
+  EXPECT_EQ(alone.status, 1);
+  EXPECT_EQ(
+      alone.err,
+      "owconvert: mixed.zip: is an archive: converting its members needs --out-dir\n");
+}
+
+// Each hostile member gives one line naming the archive and the member; the
+// good member beside it is converted, and nothing lands outside out/.
+TEST_F(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder) {
+  const Member good{"good.ow", Letter("Good")};
+  const std::string zeros(80u << 20, '\0');
+  std::string nested_inner_path = (dir_ / "deeper.zip").string();
+  owtest::WriteArchive(nested_inner_path, "zip", "none", {{"x.ow", Letter("X")}});
+  const std::string deeper = Slurp(nested_inner_path);
+  fs::remove(nested_inner_path);
+  owtest::WriteArchive(nested_inner_path, "zip", "none",
+                       {{"doc.ow", Letter("Inner")}, {"deeper.zip", deeper}});
+  const std::string inner = Slurp(nested_inner_path);
+  fs::remove(nested_inner_path);
+
+  const struct {
+    const char* name;
+    const char* archive;
+    const char* format;
+    const char* filter;
+    std::vector<Member> members;
+    const char* options;
+    const char* line;  // on standard error
+    int status;
+  } cases[] = {
+      {"dot-dot",
+       "h.tar",
+       "pax",
+       "none",
+       {{"../evil.ow", Letter("E")}, good},
+       "",
+       "owconvert: h.tar/../evil.ow: has '..' in its path, which would lead out of the "
+       "output folder; not converted\n",
+       1},
+      {"dot-dot inside",
+       "h.zip",
+       "zip",
+       "none",
+       {{"a/../../evil.ow", Letter("E")}, good},
+       "",
+       "owconvert: h.zip/a/../../evil.ow: has '..' in its path, which would lead out of "
+       "the output folder; not converted\n",
+       1},
+      {"absolute",
+       "h.tar",
+       "pax",
+       "none",
+       {{"/tmp/evil.ow", Letter("E")}, good},
+       "",
+       "owconvert: h.tar//tmp/evil.ow: has an absolute path; not converted\n",
+       1},
+      {"symbolic link",
+       "h.tar",
+       "pax",
+       "none",
+       {{"link.ow", "", Member::Kind::kSymbolicLink, "../../etc/passwd"}, good},
+       "",
+       "owconvert: h.tar/link.ow: warning: a symbolic link to ../../etc/passwd; links "
+       "are "
+       "not followed\n",
+       0},
+      {"hard link",
+       "h.tar",
+       "pax",
+       "none",
+       {good, {"hard.ow", "", Member::Kind::kHardLink, "good.ow"}},
+       "",
+       "owconvert: h.tar/hard.ow: warning: a hard link to good.ow; links are not "
+       "followed\n",
+       0},
+      {"device",
+       "h.cpio",
+       "cpio",
+       "none",
+       {{"dev.ow", "", Member::Kind::kDevice}, good},
+       "",
+       "owconvert: h.cpio/dev.ow: warning: a device, FIFO or socket; not read\n",
+       0},
+      {"bomb",
+       "h.tar.bz2",
+       "pax",
+       "bzip2",
+       {good, {"zeros.ow", zeros}},
+       "",
+       "owconvert: h.tar.bz2/zeros.ow: the archive unpacks to more than 1000 times its "
+       "size "
+       "(--max-ratio), as archives made to exhaust readers do; the rest of h.tar.bz2 is "
+       "not read\n",
+       1},
+      {"unpacked size",
+       "h.tar.gz",
+       "pax",
+       "gzip",
+       {good, {"big.ow", Generated(owwrite::DocumentKind::kProse, 300000, 5)}, good},
+       "--max-unpacked 256K",
+       "owconvert: h.tar.gz/big.ow: the archive unpacks to more than 256 KiB "
+       "(--max-unpacked); the rest of h.tar.gz is not read\n",
+       1},
+      {"member size",
+       "h.zip",
+       "zip",
+       "none",
+       {{"big.ow", Generated(owwrite::DocumentKind::kProse, 10000, 6)}, good},
+       "--max-member-size 4k",
+       "owconvert: h.zip/big.ow: unpacks to 10000 bytes, over the limit of 4 KiB for one "
+       "member (--max-member-size); not converted\n",
+       1},
+      {"entries",
+       "h.tar",
+       "pax",
+       "none",
+       {good, {"b.ow", Letter("B")}, {"c.ow", Letter("C")}},
+       "--max-entries 2",
+       "owconvert: h.tar/c.ow: more than 2 entries in the archive (--max-entries); the "
+       "rest of h.tar is not read\n",
+       1},
+      {"nested too deep",
+       "h.zip",
+       "zip",
+       "none",
+       {good, {"inner.zip", inner}},
+       "",
+       "owconvert: h.zip/inner.zip/deeper.zip: warning: an archive inside an archive, "
+       "nested deeper than 1 level (--archive-depth); not opened\n",
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    owtest::WriteArchive(dir_ / c.archive, c.format, c.filter, c.members);
+    const ToolRun run = Convert(std::string("-q --no-header-footer --out-dir out ") +
+                                c.options + " " + c.archive);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.line);
+    EXPECT_EQ(Slurp(dir_ / "out" / c.archive / "good.txt"), "Good\n");
+    std::vector<std::string> expected{"out", c.archive};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(owtest::Listing(dir_), expected);
+    fs::remove_all(dir_ / "out");
+    fs::remove(dir_ / c.archive);
+  }
+  Spit(dir_ / "h.zip", Slurp(dir_ / "inner.zip"));
+  owtest::WriteArchive(dir_ / "h.zip", "zip", "none", {{"inner.zip", inner}});
+  const ToolRun deeper_run =
+      Convert("-q --no-header-footer --archive-depth 2 --out-dir out h.zip");
+  EXPECT_EQ(deeper_run.status, 0) << deeper_run.err;
+  EXPECT_EQ(Slurp(dir_ / "out/h.zip/inner.zip/doc.txt"), "Inner\n");
+  EXPECT_EQ(Slurp(dir_ / "out/h.zip/inner.zip/deeper.zip/x.txt"), "X\n");
+}
+
+TEST_F(OwconvertArchives, DetectNamesEveryFileAndMemberAndStrictRefusesOthers) {
+  Spit(dir_ / "good.ow", Letter("Good"));
+  Spit(dir_ / "notes.txt", "a line\nand another\n");
+  owtest::WriteArchive(
+      dir_ / "b.zip", "zip", "none",
+      {{"in/a.ow", Letter("A")}, {"in/b.bin", std::string(600, '\x02')}});
+  const ToolRun both = Convert("--detect good.ow notes.txt b.zip missing.ow");
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(
+      both.out,
+      "good.ow: OfficeWriter document (score 72)\n"
+      "notes.txt: not an OfficeWriter document (no ruler at the start: control byte "
+      "0x0A at offset 6)\n"
+      "b.zip/in/a.ow: OfficeWriter document (score 71)\n"
+      "b.zip/in/b.bin: not an OfficeWriter document (no ruler at the start: its first "
+      "byte 0x02 is not a line-spacing code)\n"
+      "missing.ow: no such file\n");
+  EXPECT_EQ(both.err, "");
+  EXPECT_EQ(Convert("--detect good.ow").status, 0);
+
+  const ToolRun refused = Convert("--strict -o notes.out notes.txt");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "owconvert: notes.txt: not an OfficeWriter document (no ruler at the start: "
+            "control byte 0x0A at offset 6); not converted (--strict)\n");
+  EXPECT_FALSE(fs::exists(dir_ / "notes.out"));
+
+  fs::create_directories(dir_ / "tree");
+  for (const char* name : {"good.ow", "notes.txt", "b.zip"})
+    fs::rename(dir_ / name, dir_ / "tree" / name);
+  const ToolRun batch = Convert("--strict -r --out-dir out tree");
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(
+      batch.err,
+      "owconvert: 2 documents: 2 converted, 0 ended early, 0 failed; 2 files skipped\n");
+  EXPECT_EQ(Tree(dir_ / "out").size(), 2u);
+  EXPECT_TRUE(fs::exists(dir_ / "out/b.zip/in/a.txt"));
+}
+
+TEST_F(OwconvertArchives, FilesFromTakesNamesByLineOrEndedByNul) {
+  Spit(dir_ / "a b.ow", Letter("AB"));
+  Spit(dir_ / "new\nline.ow", Letter("NL"));
+  Spit(dir_ / "sub/c.ow", Letter("C"));
+  Spit(dir_ / "list0", std::string("a b.ow\0new\nline.ow\0sub/c.ow\0", 28));
+  const ToolRun nul =
+      Convert("-q --no-header-footer -0 --files-from list0 --out-dir out");
+  EXPECT_EQ(nul.status, 0) << nul.err;
+  EXPECT_EQ(Slurp(dir_ / "out/a b.txt"), "AB\n");
+  EXPECT_EQ(Slurp(dir_ / "out/new\nline.txt"), "NL\n");
+  EXPECT_EQ(Slurp(dir_ / "out/sub/c.txt"), "C\n");  // a listed name keeps its path
+
+  const ToolRun lines =
+      owtest::RunInDirectory(dir_, "printf 'sub/c.ow\\n../x.ow\\n' | '" OWCONVERT_PATH
+                                   "' -q --files-from - --out-dir lines");
+  EXPECT_EQ(lines.status, 1);
+  EXPECT_EQ(lines.err,
+            "owconvert: ../x.ow: a listed name with '..' has no place below --out-dir\n"
+            "owconvert: 2 documents: 1 converted, 0 ended early, 1 failed\n");
+  EXPECT_TRUE(fs::exists(dir_ / "lines/sub/c.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The recipe of docs/distributed.md run with GNU parallel over two stand-in
+// hosts: parallel's --ssh is a small script that runs each command in a
+// directory of its own for each host, so files reach the "hosts" only
+// through --transferfile and come back through --return. The outputs and
+// the merged manifest equal those of one run on one machine.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "owwrite/generator.h"
+#include "tests/support/scratch_files.h"
+#include "tests/support/tool_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+using owtest::Slurp;
+using owtest::Spit;
+using owtest::ToolRun;
+
+std::map<std::string, std::string> Tree(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file())
+      files[entry.path().lexically_relative(dir).string()] = Slurp(entry.path());
+  }
+  return files;
+}
+
+std::string WithoutTimes(std::string manifest) {
+  return std::regex_replace(manifest, std::regex(",\"seconds\":[0-9.]+"), "");
+}
+
+TEST(OwconvertParallel, TheRecipeOverTwoHostsEqualsOneMachine) {
+  if (std::system("command -v parallel >/dev/null && command -v rsync >/dev/null") != 0) {
+    GTEST_SKIP() << "GNU parallel or rsync is not installed (scripts/install-deps.sh "
+                    "installs them)";
+  }
+  owtest::ScratchDir scratch("owconvert-parallel");
+  const fs::path dir = scratch.path();
+  for (int i = 0; i < 12; ++i) {
+    const auto kind = static_cast<owwrite::DocumentKind>(i % 4);
+    const fs::path path = dir / "backup" / ("d" + std::to_string(i % 3)) /
+                          ("doc " + std::to_string(i) + ".ow");
+    Spit(path, owwrite::GenerateDocument({kind, 3000u + 500u * i, uint64_t(i + 1)}));
+    // Whole seconds: rsync carries modification times to the second.
+    const struct timespec times[2] = {{1700000000 + i, 0}, {1700000000 + i, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  fs::create_directories(dir / "hosts/h1");
+  fs::create_directories(dir / "hosts/h2");
+  Spit(dir / "fake-ssh",
+       "#!/bin/sh\n"
+       "# ssh stand-in: a host is a directory, and the command runs in it.\n"
+       "while [ $# -gt 0 ]; do case $1 in -*) shift ;; *) break ;; esac; done\n"
+       "host=$1; shift\n"
+       "[ \"${1-}\" = -- ] && shift\n"
+       "cd '" +
+           (dir / "hosts").string() +
+           "'/\"$host\" || exit 255\n"
+           "HOME=$PWD exec sh -c \"$*\"\n");
+  fs::permissions(dir / "fake-ssh", fs::perms::owner_all);
+
+  const std::string owconvert = "'" OWCONVERT_PATH "'";
+  const ToolRun single = owtest::RunInDirectory(
+      dir, "find backup -type f | sort > list && " + owconvert +
+               " -q --files-from list --out-dir single --manifest single.jsonl");
+  ASSERT_EQ(single.status, 0) << single.err;
+
+  const ToolRun spread = owtest::RunInDirectory(
+      dir,
+      "parallel --ssh \"$PWD/fake-ssh\" --sshlogin 2/h1,2/h2 --workdir ... -N 5 "
+      "--transferfile {} --return out --return manifest-{#}.jsonl --cleanup "
+      "--rsync-opts -rlDzRt \"printf '%s\\n' {} | " +
+          owconvert +
+          " -q --files-from - --out-dir out --manifest manifest-{#}.jsonl\" < list && " +
+          owconvert + " --merge-manifests manifest.jsonl manifest-*.jsonl");
+  ASSERT_EQ(spread.status, 0) << spread.err;
+  EXPECT_EQ(Tree(dir / "out"), Tree(dir / "single"));
+  EXPECT_EQ(Tree(dir / "out").size(), 12u);
+  // The same entries, each input once (merging keeps the order of first
+  // appearance, so both are sorted first).
+  const auto sorted = [](const std::string& text) {
+    std::multiset<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.insert(line);
+    return lines;
+  };
+  EXPECT_EQ(sorted(WithoutTimes(Slurp(dir / "manifest.jsonl"))),
+            sorted(std::regex_replace(WithoutTimes(Slurp(dir / "single.jsonl")),
+                                      std::regex("\"output\":\"single/"),
+                                      "\"output\":\"out/")));
+  EXPECT_TRUE(Tree(dir / "hosts").empty());  // --cleanup left nothing behind
+}
+
+}  // namespace

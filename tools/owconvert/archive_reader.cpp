@@ -1,0 +1,247 @@
+#include "archive_reader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "manifest.h"
+
+namespace owconvert {
+namespace {
+
+// Reads grow from the smallest block after a seek (where mostly a header
+// is wanted: readers passing over others' members) to the largest.
+constexpr std::size_t kFirstReadBlock = 4 * 1024;
+constexpr std::size_t kReadBlock = 128 * 1024;
+
+archive* NewReader() {
+  archive* handle = archive_read_new();
+  if (handle == nullptr) return nullptr;
+  archive_read_support_filter_all(handle);
+  archive_read_support_format_zip(handle);
+  archive_read_support_format_tar(handle);
+  archive_read_support_format_7zip(handle);
+  archive_read_support_format_cpio(handle);
+  archive_read_support_format_iso9660(handle);
+  return handle;
+}
+
+std::string ErrorText(archive* handle) {
+  const char* text = archive_error_string(handle);
+  std::string error = text != nullptr ? text : "unknown error";
+  if (!error.empty()) error[0] = static_cast<char>(std::tolower(error[0]));
+  return error;
+}
+
+ArchiveEntry::Type TypeOf(archive_entry* entry) {
+  if (archive_entry_hardlink(entry) != nullptr) return ArchiveEntry::Type::kHardLink;
+  switch (archive_entry_filetype(entry)) {
+    case AE_IFREG:
+      return ArchiveEntry::Type::kFile;
+    case AE_IFDIR:
+      return ArchiveEntry::Type::kDirectory;
+    case AE_IFLNK:
+      return ArchiveEntry::Type::kSymbolicLink;
+    default:
+      return ArchiveEntry::Type::kSpecial;
+  }
+}
+
+// Names are taken as the bytes the archive holds; in the C locale
+// libarchive gives those, and the UTF-8 form only where that fails.
+std::string NameOf(const char* raw, const char* utf8) {
+  if (raw != nullptr) return raw;
+  return utf8 != nullptr ? utf8 : "";
+}
+
+}  // namespace
+
+// A file read with pread at an offset of its own.
+struct ArchiveReader::FileSource {
+  int fd;
+  int64_t size;
+  int64_t offset = 0;
+  std::size_t next_read = kFirstReadBlock;
+  std::vector<uint8_t> block = std::vector<uint8_t>(kReadBlock);
+
+  static la_ssize_t Read(archive*, void* self, const void** buffer) {
+    auto& source = *static_cast<FileSource*>(self);
+    const std::size_t want = source.next_read;
+    source.next_read = std::min(2 * want, kReadBlock);
+    for (;;) {
+      const ssize_t count = pread(source.fd, source.block.data(), want, source.offset);
+      if (count < 0 && errno == EINTR) continue;
+      if (count > 0) source.offset += count;
+      *buffer = source.block.data();
+      return count;
+    }
+  }
+  static la_int64_t Skip(archive*, void* self, la_int64_t request) {
+    auto& source = *static_cast<FileSource*>(self);
+    const la_int64_t step =
+        std::clamp<la_int64_t>(request, 0, source.size - source.offset);
+    source.offset += step;
+    return step;
+  }
+  static la_int64_t Seek(archive*, void* self, la_int64_t offset, int whence) {
+    auto& source = *static_cast<FileSource*>(self);
+    const int64_t base = whence == SEEK_SET   ? 0
+                         : whence == SEEK_CUR ? source.offset
+                                              : source.size;
+    if (base + offset < 0) return ARCHIVE_FATAL;
+    source.offset = base + offset;
+    source.next_read = kFirstReadBlock;
+    return source.offset;
+  }
+};
+
+bool IsArchive(std::span<const uint8_t> prefix) {
+  archive* handle = NewReader();
+  if (handle == nullptr) return false;
+  const bool taken =
+      archive_read_open_memory(handle, prefix.data(), prefix.size()) == ARCHIVE_OK;
+  archive_read_free(handle);
+  return taken;
+}
+
+ArchiveReader::ArchiveReader(archive* handle) : archive_(handle) {}
+
+ArchiveReader::~ArchiveReader() {
+  if (archive_ != nullptr) archive_read_free(archive_);
+}
+
+bool ArchiveReader::Start(ArchiveReader& reader, int result, std::string& error) {
+  if (result == ARCHIVE_OK) return true;
+  error = ErrorText(reader.archive_);
+  return false;
+}
+
+std::unique_ptr<ArchiveReader> ArchiveReader::OverFile(int fd, uint64_t size,
+                                                       std::string& error) {
+  std::unique_ptr<ArchiveReader> reader(new ArchiveReader(NewReader()));
+  if (reader->archive_ == nullptr) {
+    error = "out of memory";
+    return nullptr;
+  }
+  reader->source_ = std::make_unique<FileSource>();
+  reader->source_->fd = fd;
+  reader->source_->size = static_cast<int64_t>(size);
+  reader->seekable_file_ = true;
+  archive* handle = reader->archive_;
+  archive_read_set_callback_data(handle, reader->source_.get());
+  archive_read_set_read_callback(handle, &FileSource::Read);
+  archive_read_set_skip_callback(handle, &FileSource::Skip);
+  archive_read_set_seek_callback(handle, &FileSource::Seek);
+  if (!Start(*reader, archive_read_open1(handle), error)) return nullptr;
+  return reader;
+}
+
+std::unique_ptr<ArchiveReader> ArchiveReader::OverMemory(std::span<const uint8_t> bytes,
+                                                         std::string& error) {
+  std::unique_ptr<ArchiveReader> reader(new ArchiveReader(NewReader()));
+  if (reader->archive_ == nullptr) {
+    error = "out of memory";
+    return nullptr;
+  }
+  if (!Start(*reader,
+             archive_read_open_memory(reader->archive_, bytes.data(), bytes.size()),
+             error)) {
+    return nullptr;
+  }
+  return reader;
+}
+
+ArchiveReader::Step ArchiveReader::Next(ArchiveEntry& entry, std::string& error) {
+  archive_entry* header = nullptr;
+  const int result = archive_read_next_header(archive_, &header);
+  if (result == ARCHIVE_EOF) return Step::kEnd;
+  if (result < ARCHIVE_WARN) {
+    error = ErrorText(archive_);
+    return Step::kError;
+  }
+  entry = {};
+  entry.name =
+      NameOf(archive_entry_pathname(header), archive_entry_pathname_utf8(header));
+  entry.type = TypeOf(header);
+  if (entry.type == ArchiveEntry::Type::kHardLink) {
+    entry.link_target = NameOf(archive_entry_hardlink(header), nullptr);
+  } else if (entry.type == ArchiveEntry::Type::kSymbolicLink) {
+    entry.link_target =
+        NameOf(archive_entry_symlink(header), archive_entry_symlink_utf8(header));
+  }
+  entry.size_known = archive_entry_size_is_set(header) != 0;
+  entry.size =
+      entry.size_known
+          ? static_cast<uint64_t>(std::max<la_int64_t>(archive_entry_size(header), 0))
+          : 0;
+  if (archive_entry_mtime_is_set(header) != 0) {
+    entry.mtime =
+        FormatTime(archive_entry_mtime(header), archive_entry_mtime_nsec(header));
+  }
+  return Step::kEntry;
+}
+
+bool ArchiveReader::ReadData(std::vector<uint8_t>& data, uint64_t size_hint,
+                             uint64_t limit, bool& more, std::string& error) {
+  more = false;
+  // One byte past the expected size tells whether the member goes on.
+  std::size_t filled = 0;
+  data.resize(static_cast<std::size_t>(std::min(size_hint, limit) + 1));
+  for (;;) {
+    if (filled == data.size()) {
+      if (data.size() > limit) {
+        data.resize(static_cast<std::size_t>(limit));
+        more = true;
+        return true;
+      }
+      data.resize(
+          static_cast<std::size_t>(std::min<uint64_t>(2 * data.size(), limit + 1)));
+    }
+    const la_ssize_t count =
+        archive_read_data(archive_, data.data() + filled, data.size() - filled);
+    if (count < 0) {
+      data.resize(filled);
+      error = ErrorText(archive_);
+      return false;
+    }
+    if (count == 0) {
+      data.resize(filled);
+      return true;
+    }
+    filled += static_cast<std::size_t>(count);
+  }
+}
+
+std::string ArchiveReader::FormatName() const {
+  const char* format = archive_format_name(archive_);
+  std::string name = format != nullptr ? format : "archive";
+  const int filters = archive_filter_count(archive_);
+  for (int i = filters - 2; i >= 0; --i) {
+    if (const char* filter = archive_filter_name(archive_, i))
+      name += std::string(", ") + filter;
+  }
+  return name;
+}
+
+bool ArchiveReader::SkipsCheaply() const {
+  if (!seekable_file_ || archive_filter_count(archive_) != 1) return false;
+  switch (archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) {
+    case ARCHIVE_FORMAT_ZIP:
+    case ARCHIVE_FORMAT_TAR:
+    case ARCHIVE_FORMAT_CPIO:
+    case ARCHIVE_FORMAT_ISO9660:
+      return true;
+    default:
+      return false;
+  }
+}
+
+uint64_t ArchiveReader::BytesRead() const {
+  return static_cast<uint64_t>(
+      std::max<la_int64_t>(archive_filter_bytes(archive_, -1), 0));
+}
+
+}  // namespace owconvert

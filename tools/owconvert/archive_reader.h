@@ -1,0 +1,77 @@
+// Archives read through libarchive as streams, never unpacked to disk: zip,
+// tar (plain, gzip, bzip2, xz, zstd and the other filters libarchive
+// knows), 7z, cpio and ISO 9660. A member's data is read into memory, where
+// the filter module can move back and forth in it.
+#ifndef OWCONVERT_ARCHIVE_READER_H
+#define OWCONVERT_ARCHIVE_READER_H
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+struct archive;
+
+namespace owconvert {
+
+// Whether libarchive's probing takes the bytes (a file's first bytes, or
+// all of a short one) for an archive of one of the formats above.
+bool IsArchive(std::span<const uint8_t> prefix);
+
+struct ArchiveEntry {
+  enum class Type { kFile, kDirectory, kSymbolicLink, kHardLink, kSpecial };
+  std::string name;  // the path as the archive holds it
+  Type type = Type::kFile;
+  std::string link_target;  // for the links
+  uint64_t size = 0;        // as the header gives it, when size_known
+  bool size_known = false;
+  std::string mtime;  // as the manifest writes it; empty if the header has none
+};
+
+class ArchiveReader {
+ public:
+  // Reads `size` bytes of the file open on `fd` with pread, so several
+  // readers may share the descriptor. Null with `error` set when the bytes
+  // are no archive that libarchive reads.
+  static std::unique_ptr<ArchiveReader> OverFile(int fd, uint64_t size,
+                                                 std::string& error);
+  // Reads a buffer that outlives the reader.
+  static std::unique_ptr<ArchiveReader> OverMemory(std::span<const uint8_t> bytes,
+                                                   std::string& error);
+  ~ArchiveReader();
+  ArchiveReader(const ArchiveReader&) = delete;
+  ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+  enum class Step { kEntry, kEnd, kError };
+  // The next member's header; for kError, `error` says why.
+  Step Next(ArchiveEntry& entry, std::string& error);
+
+  // Reads the current member's data into `data` (replacing what it held;
+  // its capacity is reused), at most `limit` bytes, expecting `size_hint`;
+  // `more` tells whether data lies beyond the limit. False with `error` set
+  // when the data cannot be read.
+  bool ReadData(std::vector<uint8_t>& data, uint64_t size_hint, uint64_t limit,
+                bool& more, std::string& error);
+
+  // "ZIP", "GNU tar format", ... and the compression, "gzip" or "none".
+  std::string FormatName() const;
+  // Whether passing over a member costs no decompression: an uncompressed
+  // zip, tar, cpio or ISO 9660 file read with seeks.
+  bool SkipsCheaply() const;
+  // The bytes read so far of the archive as stored.
+  uint64_t BytesRead() const;
+
+ private:
+  struct FileSource;
+  explicit ArchiveReader(archive* handle);
+  static bool Start(ArchiveReader& reader, int result, std::string& error);
+
+  archive* archive_;
+  std::unique_ptr<FileSource> source_;
+  bool seekable_file_ = false;
+};
+
+}  // namespace owconvert
+
+#endif  // OWCONVERT_ARCHIVE_READER_H

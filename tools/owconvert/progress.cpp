@@ -1,0 +1,62 @@
+#include "progress.h"
+
+#include <cstdio>
+#include <string>
+
+namespace owconvert {
+namespace {
+
+std::string Megabytes(double bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", bytes / 1e6);
+  return text;
+}
+
+std::string Duration(double seconds) {
+  const auto whole = static_cast<long long>(seconds + 0.5);
+  char text[32];
+  if (whole >= 3600) {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
+                  whole % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+  }
+  return text;
+}
+
+}  // namespace
+
+Progress::Progress(bool enabled, uint64_t total_bytes)
+    : enabled_(enabled), total_bytes_(total_bytes) {}
+
+void Progress::Advance(uint64_t inputs, uint64_t bytes) {
+  inputs_ += inputs;
+  bytes_ += bytes;
+}
+
+void Progress::Draw() {
+  if (!enabled_) return;
+  const Clock::time_point now = Clock::now();
+  if (drawn_ && now - drawn_at_ < std::chrono::milliseconds(100)) return;
+  drawn_at_ = now;
+  drawn_ = true;
+  const double seconds = std::chrono::duration<double>(now - start_).count();
+  const double speed = seconds > 0 ? static_cast<double>(bytes_) / seconds : 0;
+  std::string line = "owconvert: " + std::to_string(inputs_) + " done, " +
+                     Megabytes(static_cast<double>(bytes_)) + " of " +
+                     Megabytes(static_cast<double>(total_bytes_)) + " MB, " +
+                     Megabytes(speed) + " MB/s";
+  if (speed > 0 && total_bytes_ > bytes_) {
+    line += ", " + Duration(static_cast<double>(total_bytes_ - bytes_) / speed) + " left";
+  }
+  std::fprintf(stderr, "\r\033[K%s", line.c_str());
+  std::fflush(stderr);
+}
+
+void Progress::Clear() {
+  if (!enabled_ || !drawn_) return;
+  std::fputs("\r\033[K", stderr);
+  drawn_ = false;
+}
+
+}  // namespace owconvert
