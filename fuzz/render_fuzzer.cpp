@@ -54,11 +54,11 @@ void Render(const owrender::RenderOptions& options, owrender::Format format,
   std::ostringstream out;
   const std::unique_ptr<owrender::Renderer> renderer = MakeRenderer(format, options, out);
   if (format != owrender::Format::kTrace) {
-    decode(*renderer);
+    decode(renderer->sink());
     renderer->Finish();
     return;
   }
-  Tee tee(*renderer);
+  Tee tee(renderer->sink());
   decode(tee);
   renderer->Finish();
   if (owevents::ParseTrace(out.str()) != tee.calls) {
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kScriptSize) return 0;
   const auto format = static_cast<owrender::Format>(data[0] & 3);
   owrender::RenderOptions options;
-  options.encoding = static_cast<owrender::Encoding>(((data[0] >> 2) & 3) % 3);
+  options.encoding = static_cast<owcodepage::Encoding>(((data[0] >> 2) & 3) % 3);
   options.header_footer = (data[0] & 0x10) != 0;
   options.html_fragment = (data[0] & 0x20) != 0;
   owhost::ConvertOptions convert;

@@ -1,5 +1,6 @@
-// Renderers: event sinks that turn what the module reports for one document
-// into text, HTML, JSON or a call trace on an output stream.
+// Renderers: what owconvert writes a document as. Text, HTML and JSON are
+// generators over the document model (owmodel), written paragraph by
+// paragraph; the call trace is a raw event sink.
 #ifndef OWRENDER_RENDERER_H
 #define OWRENDER_RENDERER_H
 
@@ -9,8 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "owcodepage/code_page.h"
 #include "owhost/event_sink.h"
-#include "owrender/code_page.h"
+#include "owmodel/document_model.h"
 #include "owrender/export.h"
 
 namespace owrender {
@@ -24,17 +26,24 @@ OWRENDER_API std::string_view FormatName(Format format);
 OWRENDER_API std::string_view FormatExtension(Format format);
 
 struct RenderOptions {
-  Encoding encoding = Encoding::kCp437;  // of the document's bytes
-  bool header_footer = true;             // write the header and footer blocks
-  bool html_fragment = false;            // HTML: the document element only
-  std::string title = "Document";        // HTML: page title
+  owcodepage::Encoding encoding =
+      owcodepage::Encoding::kCp437;  // of the document's bytes
+  bool header_footer = true;         // write the header and footer blocks
+  bool html_fragment = false;        // HTML: the document element only
+  std::string title = "Document";    // HTML: page title
 };
 
-class Renderer : public owhost::EventSink {
+class Renderer {
  public:
+  virtual ~Renderer() = default;
+  // What the kit decodes the document into.
+  virtual owhost::EventSink& sink() = 0;
   // Writes everything not yet written. Called once, after decoding ended,
   // whether the document was complete or cut short.
   virtual void Finish() = 0;
+  // What the document model learnt of the document; null for a renderer
+  // that writes the raw events.
+  virtual const owmodel::DocumentFacts* facts() const { return nullptr; }
 };
 
 // The renderer writes to `out`, which must outlive it.

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "owwrite/builder.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/terminal.h"
 #include "tests/support/tool_run.h"
@@ -72,6 +74,40 @@ TEST_F(OwconvertCli, WarnsWhenTheInputDoesNotLookLikeADocument) {
 
   Spit(dir_ / "good.ow", Letter("Fine"));
   EXPECT_EQ(Convert("-o good.txt good.ow").err, "");
+}
+
+// The module reads the rest of the document as the header or footer whose
+// text has no block end; the output keeps that reading, and says so once.
+TEST_F(OwconvertCli, WarnsOnceOfAHeaderOrFooterWithoutItsBlockEnd) {
+  struct Case {
+    const char* name;
+    std::optional<owwrite::Section> unended;
+    const char* warning;
+  } const cases[] = {
+      {"every block ended", std::nullopt, ""},
+      {"header", owwrite::Section::kHeader,
+       "owconvert: doc.ow: warning: the header has no block end; its text runs on into "
+       "the footer\n"},
+      {"footer", owwrite::Section::kFooter,
+       "owconvert: doc.ow: warning: the footer has no block end; its text runs on into "
+       "the body\n"},
+  };
+  for (const Case& c : cases) {
+    owwrite::DocumentBuilder doc;
+    doc.In(owwrite::Section::kHeader).Text("Head").ParagraphEnd();
+    doc.In(owwrite::Section::kFooter).Text("Foot").ParagraphEnd();
+    doc.In(owwrite::Section::kBody).Text("Body").ParagraphEnd();
+    if (c.unended) doc.OmitEnd(*c.unended);
+    Spit(dir_ / "doc.ow", doc.Build());
+    for (const char* format : {"text", "html", "json", "trace"}) {
+      const ToolRun run = Convert(std::string("--to ") + format + " -o out doc.ow");
+      EXPECT_EQ(run.status, 0) << c.name << ", " << format;
+      EXPECT_EQ(run.err, c.warning) << c.name << ", " << format;
+    }
+  }
+  // The last document's footer took the body, and is written as footer.
+  EXPECT_EQ(Convert("doc.ow").out,
+            "=== header ===\nHead\n=== body ===\n=== footer ===\nFoot\nBody\n");
 }
 
 TEST_F(OwconvertCli, ConvertsATreeInParallelInTheOrderOfItsPaths) {

@@ -1,0 +1,61 @@
+// The formats by name, and the renderer of each.
+#include <array>
+
+#include "html/html_renderer.h"
+#include "json/json_renderer.h"
+#include "owrender/renderer.h"
+#include "text/text_renderer.h"
+#include "trace/trace_renderer.h"
+
+namespace owrender {
+namespace {
+
+struct FormatInfo {
+  Format format;
+  std::string_view name;
+  std::string_view extension;
+};
+
+constexpr std::array<FormatInfo, 4> kFormats = {{
+    {Format::kText, "text", ".txt"},
+    {Format::kHtml, "html", ".html"},
+    {Format::kJson, "json", ".json"},
+    {Format::kTrace, "trace", ".trace"},
+}};
+
+const FormatInfo& InfoOf(Format format) {
+  for (const FormatInfo& info : kFormats) {
+    if (info.format == format) return info;
+  }
+  return kFormats[0];
+}
+
+}  // namespace
+
+std::optional<Format> ParseFormat(std::string_view name) {
+  for (const FormatInfo& info : kFormats) {
+    if (info.name == name) return info.format;
+  }
+  return std::nullopt;
+}
+
+std::string_view FormatName(Format format) { return InfoOf(format).name; }
+
+std::string_view FormatExtension(Format format) { return InfoOf(format).extension; }
+
+std::unique_ptr<Renderer> MakeRenderer(Format format, const RenderOptions& options,
+                                       std::ostream& out) {
+  switch (format) {
+    case Format::kHtml:
+      return std::make_unique<HtmlRenderer>(options, out);
+    case Format::kJson:
+      return std::make_unique<JsonRenderer>(options, out);
+    case Format::kTrace:
+      return std::make_unique<TraceRenderer>(out);
+    case Format::kText:
+      break;
+  }
+  return std::make_unique<TextRenderer>(options, out);
+}
+
+}  // namespace owrender
