@@ -129,7 +129,6 @@ std::unique_ptr<ArchiveReader> ArchiveReader::OverFile(int fd, uint64_t size,
   reader->source_ = std::make_unique<FileSource>();
   reader->source_->fd = fd;
   reader->source_->size = static_cast<int64_t>(size);
-  reader->seekable_file_ = true;
   archive* handle = reader->archive_;
   archive_read_set_callback_data(handle, reader->source_.get());
   archive_read_set_read_callback(handle, &FileSource::Read);
@@ -213,35 +212,6 @@ bool ArchiveReader::ReadData(std::vector<uint8_t>& data, uint64_t size_hint,
     }
     filled += static_cast<std::size_t>(count);
   }
-}
-
-std::string ArchiveReader::FormatName() const {
-  const char* format = archive_format_name(archive_);
-  std::string name = format != nullptr ? format : "archive";
-  const int filters = archive_filter_count(archive_);
-  for (int i = filters - 2; i >= 0; --i) {
-    if (const char* filter = archive_filter_name(archive_, i))
-      name += std::string(", ") + filter;
-  }
-  return name;
-}
-
-bool ArchiveReader::SkipsCheaply() const {
-  if (!seekable_file_ || archive_filter_count(archive_) != 1) return false;
-  switch (archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) {
-    case ARCHIVE_FORMAT_ZIP:
-    case ARCHIVE_FORMAT_TAR:
-    case ARCHIVE_FORMAT_CPIO:
-    case ARCHIVE_FORMAT_ISO9660:
-      return true;
-    default:
-      return false;
-  }
-}
-
-uint64_t ArchiveReader::BytesRead() const {
-  return static_cast<uint64_t>(
-      std::max<la_int64_t>(archive_filter_bytes(archive_, -1), 0));
 }
 
 }  // namespace owconvert
