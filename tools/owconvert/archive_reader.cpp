@@ -214,4 +214,9 @@ bool ArchiveReader::ReadData(std::vector<uint8_t>& data, uint64_t size_hint,
   }
 }
 
+bool ArchiveReader::IsPlainZip() const {
+  return archive_filter_count(archive_) == 1 &&
+         (archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+}
+
 }  // namespace owconvert

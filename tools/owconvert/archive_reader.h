@@ -54,6 +54,10 @@ class ArchiveReader {
   bool ReadData(std::vector<uint8_t>& data, uint64_t size_hint, uint64_t limit,
                 bool& more, std::string& error);
 
+  // Whether the archive is a zip file as stored, with no compression
+  // around it: its central directory then says where each member lies.
+  bool IsPlainZip() const;
+
  private:
   struct FileSource;
   explicit ArchiveReader(archive* handle);

@@ -1,18 +1,23 @@
 #include "archive_walk.h"
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "archive_reader.h"
 #include "convert_input.h"
 #include "member_path.h"
+#include "member_rereader.h"
 #include "message_text.h"
 #include "owhost/io_objects.h"
 #include "sha256.h"
+#include "zip_directory.h"
+#include "zip_member_data.h"
 
 namespace owconvert {
 namespace fs = std::filesystem;
@@ -34,16 +39,28 @@ std::string Bytes(uint64_t count) {
   return std::to_string(count) + " bytes";
 }
 
+// OWCONVERT_ZIP_READER=libarchive reads zip members through libarchive
+// too, as every other member: the tests run both ways, which must agree.
+bool ReadsZipDirectly() {
+  static const bool direct = [] {
+    const char* reader = std::getenv("OWCONVERT_ZIP_READER");
+    return reader == nullptr || std::string_view(reader) != "libarchive";
+  }();
+  return direct;
+}
+
 // A member whose header passed, on its way to its report.
 struct MemberWork {
   Node* child = nullptr;
   InputPlace place;
   std::string relative;  // its path below the archive's folder
   uint64_t stated_size = 0;
-  std::vector<uint8_t> data;  // as the walk read it:
-  bool read = false;          // whether it could be
-  bool more = false;          // whether it goes on past the limit
-  std::string error;          // why it could not be read
+  std::size_t index = 0;           // of its header, from 0
+  const ZipMember* zip = nullptr;  // read by the thread that converts it,
+  std::vector<uint8_t> data;       // or read by the walk:
+  bool read = false;               // whether it could be
+  bool more = false;               // whether it goes on past the limit
+  std::string error;               // why it could not be read
 };
 
 // The state the threads converting one archive's members share.
@@ -54,6 +71,10 @@ struct ArchiveRun {
   RunContext& context;
   const ArchiveSource source;
   Node& node;
+  // A zip file's directory, when its members are read directly.
+  std::optional<ZipDirectory> zip;
+  std::optional<MemberRereader> rereader;
+
   std::mutex mutex;                // guards what follows
   std::deque<MemberWork> waiting;  // handed on, not yet taken
   uint64_t waiting_bytes = 0;
@@ -180,13 +201,29 @@ std::optional<MemberWork> JudgeHeader(ArchiveRun& run, const ArchiveEntry& entry
   return work;
 }
 
-// Judges and converts the member the walk has read. Fills the member's node
-// (a nested archive makes it a node with children).
+// A zip member the converting thread may read straight from the file: one
+// the directory names once, with the size libarchive found in the header.
+const ZipMember* DirectZipMember(const ArchiveRun& run, const ArchiveEntry& entry) {
+  if (!run.zip || !entry.size_known) return nullptr;
+  const ZipMember* member = run.zip->Find(entry.name);
+  return member != nullptr && member->size == entry.size && ReadsZipMember(*member)
+             ? member
+             : nullptr;
+}
+
+// Reads (when the walk has not), judges and converts the member. Fills the
+// member's node (a nested archive makes it a node with children).
 void ConvertMember(ArchiveRun& run, MemberWork& work) {
   RunContext& context = run.context;
   const ArchiveLimits& limits = context.settings.limits;
   Node& child = *work.child;
   const InputPlace& place = work.place;
+  if (work.zip != nullptr) {
+    work.data = TakeBuffer(run);
+    work.read = ReadZipMemberData(run.source.bytes, *work.zip, work.data) ||
+                run.rereader->Read(work.index, work.data, work.stated_size,
+                                   limits.member_size, work.more, work.error);
+  }
   if (!work.read) {
     context.tree.Finish(child, Refused(run, place, work.stated_size, InputStatus::kFailed,
                                        "cannot read it from the archive: " + work.error));
@@ -313,6 +350,13 @@ void HandOn(const std::shared_ptr<ArchiveRun>& run, MemberWork work) {
   if (own) ConvertHandedOn(*run, std::move(*own));
 }
 
+// Opens the zip file's directory, when its members may be read directly.
+void OpenZipDirectory(ArchiveRun& run, const ArchiveReader& reader) {
+  if (!ReadsZipDirectly() || !reader.IsPlainZip()) return;
+  run.zip = ZipDirectory::Read(run.source.bytes, run.context.settings.limits.entries);
+  if (run.zip) run.rereader.emplace(run.source.bytes, run.context.workers);
+}
+
 void Walk(const std::shared_ptr<ArchiveRun>& run) {
   RunContext& context = run->context;
   const ArchiveSource& source = run->source;
@@ -334,6 +378,7 @@ void Walk(const std::shared_ptr<ArchiveRun>& run) {
     ArchiveEntry entry;
     const ArchiveReader::Step step = reader->Next(entry, error);
     if (step == ArchiveReader::Step::kEnd) break;
+    if (i == 0 && step == ArchiveReader::Step::kEntry) OpenZipDirectory(*run, *reader);
     std::string stop;
     if (step == ArchiveReader::Step::kError) {
       stop = "cannot read the archive past this point: " + error;
@@ -359,11 +404,15 @@ void Walk(const std::shared_ptr<ArchiveRun>& run) {
     }
     std::optional<MemberWork> work = JudgeHeader(*run, entry, *child);
     if (!work) continue;
-    work->data = TakeBuffer(*run);
-    const uint64_t expected = entry.size_known ? entry.size : 64 * 1024;
-    work->read =
-        reader->ReadData(work->data, expected, context.settings.limits.member_size,
-                         work->more, work->error);
+    work->index = i;
+    work->zip = DirectZipMember(*run, entry);
+    if (work->zip == nullptr) {
+      work->data = TakeBuffer(*run);
+      const uint64_t expected = entry.size_known ? entry.size : 64 * 1024;
+      work->read =
+          reader->ReadData(work->data, expected, context.settings.limits.member_size,
+                           work->more, work->error);
+    }
     HandOn(run, std::move(*work));
   }
   // The members still waiting are converted here, unless helpers take them.

@@ -6,7 +6,10 @@
 // and reads the members' data through libarchive (decompressing a tar.gz
 // or a 7z as it goes); the members are converted by whichever threads are
 // free, the walking one among them when the others are busy, so that
-// reading and converting overlap.
+// reading and converting overlap. A zip file's stored and deflated members
+// are not read by the walk at all: the thread that converts one reads it
+// straight from the file through the central directory (zip_member_data.h),
+// so that members are inflated in parallel.
 #ifndef OWCONVERT_ARCHIVE_WALK_H
 #define OWCONVERT_ARCHIVE_WALK_H
 
