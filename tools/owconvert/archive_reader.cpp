@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 
 #include "manifest.h"
@@ -29,10 +30,16 @@ archive* NewReader() {
   return handle;
 }
 
+// libarchive's message, to follow a colon: its first word in lower case
+// unless it is an acronym ("ZIP bad CRC"), and no line end.
 std::string ErrorText(archive* handle) {
   const char* text = archive_error_string(handle);
   std::string error = text != nullptr ? text : "unknown error";
-  if (!error.empty()) error[0] = static_cast<char>(std::tolower(error[0]));
+  while (!error.empty() && std::isspace(static_cast<unsigned char>(error.back())))
+    error.pop_back();
+  if (error.empty()) return "unknown error";
+  if (error.size() < 2 || !std::isupper(static_cast<unsigned char>(error[1])))
+    error[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(error[0])));
   return error;
 }
 
