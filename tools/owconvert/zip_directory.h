@@ -38,6 +38,7 @@ class ZipDirectory {
 
   // The member of that name; null when there is none, or more than one.
   const ZipMember* Find(std::string_view name) const;
+  const std::vector<ZipMember>& members() const { return members_; }
 
   // Where the member's compressed bytes start, from its local header,
   // which must name it as the directory does; none when it does not, or
