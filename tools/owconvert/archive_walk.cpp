@@ -278,13 +278,19 @@ void ConvertMember(ArchiveRun& run, MemberWork& work) {
   context.tree.Finish(child, {HandleInput(context, place, source, detection)});
 }
 
-// Counts a member handed on as done, keeping its buffer; the last of the
-// archive's members (or the walk, if after them) marks its node done.
-void Leave(ArchiveRun& run, std::vector<uint8_t> buffer = {}) {
+// Keeps a member's buffer for another member.
+void KeepBuffer(ArchiveRun& run, std::vector<uint8_t> buffer) {
+  if (buffer.capacity() == 0) return;
+  std::lock_guard lock(run.mutex);
+  run.buffers.push_back(std::move(buffer));
+}
+
+// Counts a member handed on, or the walk, as done; the last of them marks
+// the archive's node done.
+void Leave(ArchiveRun& run) {
   std::vector<Report> reports;
   {
     std::lock_guard lock(run.mutex);
-    if (buffer.capacity() != 0) run.buffers.push_back(std::move(buffer));
     if (--run.unfinished != 0) return;
     reports = std::move(run.reports);
   }
@@ -301,7 +307,8 @@ std::optional<MemberWork> TakeWaiting(ArchiveRun& run) {
 
 void ConvertHandedOn(ArchiveRun& run, MemberWork work) {
   ConvertMember(run, work);
-  Leave(run, std::move(work.data));
+  KeepBuffer(run, std::move(work.data));
+  Leave(run);
 }
 
 // An idle worker's task: converts waiting members until none is left.
@@ -326,10 +333,7 @@ void HandOn(const std::shared_ptr<ArchiveRun>& run, MemberWork work) {
   const unsigned workers = run->context.workers;
   if (workers < 2) {
     ConvertMember(*run, work);
-    if (work.data.capacity() != 0) {
-      std::lock_guard lock(run->mutex);
-      run->buffers.push_back(std::move(work.data));
-    }
+    KeepBuffer(*run, std::move(work.data));
     return;
   }
   std::optional<MemberWork> own;
