@@ -6,7 +6,7 @@
 # Chromium serves only the browser test, which skips without it, so a failed
 # install of it is reported and not fatal.
 set -euo pipefail
-build=(cmake ninja-build g++ pkg-config libarchive-dev libssl-dev)
+build=(cmake ninja-build g++ pkg-config libarchive-dev libdeflate-dev libssl-dev)
 tests=(clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev valgrind
        python3 man-db parallel rsync)
 case "${1-}" in
