@@ -1,5 +1,9 @@
 #include "markdown/block_writer.h"
 
+#include <algorithm>
+
+#include "markdown/stored_pieces.h"
+
 namespace owrender {
 
 void MarkdownBlockWriter::StartBlock() {
@@ -19,27 +23,42 @@ void MarkdownBlockWriter::Label(std::string_view region) {
 }
 
 void MarkdownBlockWriter::Paragraph(const owmodel::Paragraph& paragraph) {
-  bool has_text = false;
-  for (const owmodel::ParagraphContent::Stored& piece : paragraph.content.pieces()) {
-    has_text |= piece.kind != owmodel::PieceKind::kLineBreak;
+  const auto pieces = paragraph.content.pieces();
+  if (std::none_of(pieces.begin(), pieces.end(), [](const auto& piece) {
+        return piece.kind != owmodel::PieceKind::kLineBreak;
+      })) {
+    return;
   }
-  if (!has_text) return;
   StartBlock();
-  inline_.BeginParagraph();
-  paragraph.ForEachRun([&](const owmodel::Piece& piece) {
-    switch (piece.kind) {
-      case owmodel::PieceKind::kText:
-      case owmodel::PieceKind::kMark:
-        inline_.Text(piece.text, piece.style.attributes);
-        break;
-      case owmodel::PieceKind::kTab:
-        inline_.Spaces(piece.tab.column - piece.tab.from);
-        break;
-      case owmodel::PieceKind::kLineBreak:
+  const std::string_view text = paragraph.PlainText();
+  inline_.BeginParagraph(text);
+  if (text.find('\t') == std::string_view::npos) {
+    // No tab, so no piece needs its column (the decoded text holds a tab
+    // byte only for a tab).
+    ForEachStoredPiece(paragraph, [&](const owmodel::ParagraphContent::Stored& piece,
+                                      std::string_view bytes) {
+      if (piece.kind == owmodel::PieceKind::kLineBreak) {
         inline_.LineBreak();
-        break;
-    }
-  });
+      } else {
+        inline_.Text(bytes, piece.style.attributes);
+      }
+    });
+  } else {
+    paragraph.ForEachRun([&](const owmodel::Piece& piece) {
+      switch (piece.kind) {
+        case owmodel::PieceKind::kText:
+        case owmodel::PieceKind::kMark:
+          inline_.Text(piece.text, piece.style.attributes);
+          break;
+        case owmodel::PieceKind::kTab:
+          inline_.Spaces(piece.tab.column - piece.tab.from);
+          break;
+        case owmodel::PieceKind::kLineBreak:
+          inline_.LineBreak();
+          break;
+      }
+    });
+  }
   inline_.End();
   out_.Append('\n');
 }

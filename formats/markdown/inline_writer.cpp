@@ -1,10 +1,11 @@
-#include "inline_writer.h"
+#include "markdown/inline_writer.h"
 
 #include <algorithm>
 #include <array>
 
-namespace owrender {
+#include "markdown/special_bytes.h"
 
+namespace owrender {
 namespace {
 
 using Flank = MarkdownInlineWriter::Flank;
@@ -52,8 +53,7 @@ enum Escape : uint8_t {
 
 constexpr std::array<uint8_t, 256> kEscapes = [] {
   std::array<uint8_t, 256> escapes{};
-  for (const char c : std::string_view("*`[<|\\~@"))
-    escapes[static_cast<unsigned char>(c)] = kAlways;
+  for (const char c : kSpecialBytes) escapes[static_cast<unsigned char>(c)] = kAlways;
   escapes['&'] = kAmpersand;
   escapes['_'] = kUnderscore;
   escapes[':'] = kColon;
@@ -128,7 +128,11 @@ bool MaybeRightFlanking(Flank before, Flank after) {
 // Whitespace to the emphasis rules: the space and U+00A0 (the special mark).
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 
+// The first byte of a space or of U+00A0.
+bool MayStartSpace(char c) { return c == ' ' || c == kNoBreakSpace[0]; }
+
 std::size_t LeadingSpace(std::string_view text) {
+  if (text.empty() || !MayStartSpace(text.front())) return 0;
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] == ' ') {
@@ -151,6 +155,7 @@ std::size_t FirstSpace(std::string_view text) {
 }
 
 std::size_t TrailingSpace(std::string_view text) {
+  if (text.back() != ' ' && text.back() != kNoBreakSpace[1]) return 0;
   std::size_t n = text.size();
   while (n > 0) {
     if (text[n - 1] == ' ') {
@@ -178,23 +183,34 @@ void MarkdownInlineWriter::Begin(bool paragraph) {
   line_start_ = true;
   digits_only_ = false;
   breaks_ = 0;
-  gap_.clear();
+  gap_.Clear();
   depth_ = 0;
+  open_styles_ = 0;
   last_ = Flank::kSpace;
 }
 
 void MarkdownInlineWriter::Text(std::string_view text, owmodel::AttributeSet attributes) {
-  WriteBreaks();
+  if (breaks_ > 0) WriteBreaks();
   const Styles wanted = StylesOf(attributes);
   for (;;) {
     const std::size_t begin = LeadingSpace(text);
-    gap_.append(text.substr(0, begin));
-    text.remove_prefix(begin);
+    if (begin > 0) {
+      if (begin == 1 && text.front() == ' ') {
+        ++gap_.spaces;
+      } else {
+        gap_.Add(text.substr(0, begin));
+      }
+      text.remove_prefix(begin);
+    }
     if (text.empty()) return;
     std::size_t end = text.size() - TrailingSpace(text);
-    ChangeStyles(wanted, FlankOf(text.front()));
-    // Styles the change could not reach are set at the next space.
-    if (OpenStyles() != wanted) end = std::min(end, FirstSpace(text));
+    if (wanted != open_styles_) {
+      ChangeStyles(wanted, FlankOf(text.front()));
+      // Styles the change could not reach are set at the next space.
+      if (open_styles_ != wanted) end = std::min(end, FirstSpace(text));
+    } else if (!gap_.empty()) {
+      WriteGap();
+    }
     std::string_view middle = text.substr(0, end);
     last_ = FlankOf(middle.back());
     if (paragraph_ && (line_start_ || digits_only_)) WriteLineStart(middle);
@@ -204,15 +220,9 @@ void MarkdownInlineWriter::Text(std::string_view text, owmodel::AttributeSet att
   }
 }
 
-MarkdownInlineWriter::Styles MarkdownInlineWriter::OpenStyles() const {
-  Styles open = 0;
-  for (std::size_t i = 0; i < depth_; ++i) open |= open_[i];
-  return open;
-}
-
 void MarkdownInlineWriter::Spaces(uint32_t count) {
   WriteBreaks();
-  gap_.append(count, ' ');
+  gap_.spaces += count;
 }
 
 void MarkdownInlineWriter::LineBreak() {
@@ -225,6 +235,22 @@ void MarkdownInlineWriter::End() {
   breaks_ = 0;
 }
 
+[[gnu::always_inline]] inline void MarkdownInlineWriter::WriteDelimiter(Styles style) {
+  for (const char c : DelimiterOf(style)) out_.Append(c);
+}
+
+[[gnu::always_inline]] inline void MarkdownInlineWriter::Pop() {
+  const Styles style = open_[--depth_];
+  WriteDelimiter(style);
+  open_styles_ = static_cast<Styles>(open_styles_ & ~style);
+}
+
+[[gnu::always_inline]] inline void MarkdownInlineWriter::Push(Styles style) {
+  WriteDelimiter(style);
+  open_[depth_++] = style;
+  open_styles_ |= style;
+}
+
 void MarkdownInlineWriter::WriteBreaks() {
   for (; breaks_ > 0; --breaks_) out_.Append("\\\n");
 }
@@ -232,12 +258,13 @@ void MarkdownInlineWriter::WriteBreaks() {
 // Closing delimiters hold at a line's end: what follows is whitespace, the
 // end, or punctuation (a hard break's backslash, an entity's '&').
 void MarkdownInlineWriter::EndLine() {
-  while (depth_ > 0) out_.Append(DelimiterOf(open_[--depth_]));
-  if (!gap_.empty()) {
-    const bool space_last = gap_.back() == ' ';
-    if (space_last) gap_.pop_back();
+  while (depth_ > 0) Pop();
+  if (gap_.spaces > 0) {
+    --gap_.spaces;
     WriteGap();
-    if (space_last) out_.Append("&#32;");
+    out_.Append("&#32;");
+  } else {
+    WriteGap();
   }
   line_start_ = true;
   digits_only_ = false;
@@ -252,22 +279,25 @@ void MarkdownInlineWriter::ChangeStyles(Styles wanted, Flank first) {
   const Styles opening = static_cast<Styles>(wanted & ~kept);
   if (!gap_.empty() || line_start_) {
     // Closed after text and before whitespace, opened after whitespace and
-    // before text: every such delimiter flanks as it should.
-    while (depth_ > keep) out_.Append(DelimiterOf(open_[--depth_]));
+    // before text: every such delimiter flanks as it should, unless a `*`
+    // run after a `~~` one could close a `*` style kept open; then the
+    // stars open first.
+    while (depth_ > keep) Pop();
     WriteGap();
-    // A `*` run after a `~~` one could close a `*` style kept open: then
-    // the stars open first.
-    if (opening != 0 && !TryDelimiters(depth_, opening, Flank::kSpace, first)) {
+    if ((kept & kStars) == 0) {
+      for (const Styles style : kOpeningOrder) {
+        if ((opening & style) != 0) Push(style);
+      }
+    } else if (opening != 0 && !TryDelimiters(depth_, opening, Flank::kSpace, first)) {
       TryDelimiters(depth_, opening, Flank::kSpace, first, /*stars_first=*/true);
     }
     return;
   }
-  if (keep == depth_ && opening == 0) return;
   // Inside a word: the change as a whole, or only its closing, or only
   // its opening with the open styles kept, whichever flanks as it should.
   if (TryDelimiters(keep, opening, last_, first)) return;
   if (keep < depth_ && TryDelimiters(keep, 0, last_, first)) return;
-  if (const Styles more = static_cast<Styles>(wanted & ~OpenStyles()); more != 0) {
+  if (const Styles more = static_cast<Styles>(wanted & ~open_styles_); more != 0) {
     TryDelimiters(depth_, more, last_, first);
   }
 }
@@ -325,27 +355,54 @@ bool MarkdownInlineWriter::TryDelimiters(std::size_t keep, Styles opening, Flank
       if (!holds) return false;
     }
   }
-  for (std::size_t i = depth_; i-- > keep;) out_.Append(DelimiterOf(open_[i]));
-  depth_ = keep;
+  while (depth_ > keep) Pop();
   for (const Styles style : stars_first ? kStarsFirst : kOpeningOrder) {
-    if ((opening & style) == 0) continue;
-    out_.Append(DelimiterOf(style));
-    open_[depth_++] = style;
+    if ((opening & style) != 0) Push(style);
   }
   return true;
 }
 
-void MarkdownInlineWriter::WriteGap() {
-  if (gap_.empty()) return;
-  std::string_view gap = gap_;
-  if (line_start_ && gap.front() == ' ') {
-    out_.Append("&#32;");
-    gap.remove_prefix(1);
+void MarkdownInlineWriter::Gap::Add(std::string_view whitespace) {
+  if (other.empty() && whitespace.find(kNoBreakSpace[0]) == std::string_view::npos) {
+    spaces += static_cast<uint32_t>(whitespace.size());
+    return;
   }
-  out_.Append(gap);
-  gap_.clear();
+  other.append(spaces, ' ');
+  other.append(whitespace);
+  const std::size_t last = other.find_last_not_of(' ');
+  spaces = static_cast<uint32_t>(other.size() - (last + 1));
+  other.resize(last + 1);
+}
+
+[[gnu::always_inline]] inline void MarkdownInlineWriter::WriteGap() {
+  if (gap_.empty()) return;
+  std::string_view other = gap_.other;
+  uint32_t spaces = gap_.spaces;
+  // A line's first space would be stripped.
+  if (line_start_ && other.empty()) {
+    out_.Append("&#32;");
+    --spaces;
+  } else if (line_start_ && other.front() == ' ') {
+    out_.Append("&#32;");
+    other.remove_prefix(1);
+  }
+  out_.Append(other);
+  WriteSpaces(spaces);
+  gap_.Clear();
   line_start_ = false;
   digits_only_ = false;
+}
+
+[[gnu::always_inline]] inline void MarkdownInlineWriter::WriteSpaces(uint32_t count) {
+  constexpr std::string_view kSpaces = "                                ";
+  if (count <= 4) {
+    for (; count > 0; --count) out_.Append(' ');
+    return;
+  }
+  for (; count > kSpaces.size(); count -= static_cast<uint32_t>(kSpaces.size())) {
+    out_.Append(kSpaces);
+  }
+  out_.Append(kSpaces.substr(0, count));
 }
 
 // What a paragraph line must not start with: a heading, block quote, list
@@ -373,12 +430,28 @@ void MarkdownInlineWriter::WriteLineStart(std::string_view& text) {
   }
 }
 
-void MarkdownInlineWriter::WriteEscaped(std::string_view text) {
+void MarkdownInlineWriter::FindSpecials(std::string_view text) {
+  text_ = text;
+  specials_.clear();
+  next_special_ = 0;
+  for (std::size_t i = FindSpecialByte(text, 0); i < text.size();
+       i = FindSpecialByte(text, i + 1)) {
+    specials_.push_back(i);
+  }
+}
+
+[[gnu::always_inline]] inline void MarkdownInlineWriter::WriteEscaped(
+    std::string_view text) {
+  const auto offset = static_cast<std::size_t>(text.data() - text_.data());
+  while (next_special_ < specials_.size() && specials_[next_special_] < offset) {
+    ++next_special_;
+  }
   std::size_t plain = 0;  // start of the bytes not yet written
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const uint8_t escape = kEscapes[static_cast<unsigned char>(text[i])];
-    if (escape == kKeep || !NeedsBackslash(escape, text, i)) [[likely]]
-      continue;
+  for (; next_special_ < specials_.size() &&
+         specials_[next_special_] < offset + text.size();
+       ++next_special_) {
+    const std::size_t i = specials_[next_special_] - offset;
+    if (!NeedsBackslash(kEscapes[static_cast<unsigned char>(text[i])], text, i)) continue;
     out_.Append(text.substr(plain, i - plain));
     out_.Append('\\');
     plain = i;  // the character follows its backslash

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "owmodel/attributes.h"
 #include "shared/output_buffer.h"
@@ -41,11 +42,18 @@ class MarkdownInlineWriter {
 
   explicit MarkdownInlineWriter(OutputBuffer& out) : out_(out) {}
 
-  // Starts a paragraph (whose lines escape block starts) or a table cell.
-  void BeginParagraph() { Begin(true); }
+  // Starts a paragraph, whose lines escape block starts, or a table row,
+  // whose cells then start with BeginCell. `text` holds the characters of
+  // every Text call that follows, in order (owmodel::Paragraph::PlainText):
+  // the bytes that may need a backslash are found in it all at once.
+  void BeginParagraph(std::string_view text) {
+    FindSpecials(text);
+    Begin(true);
+  }
+  void BeginRow(std::string_view text) { FindSpecials(text); }
   void BeginCell() { Begin(false); }
-  // Characters in a style; the attributes Markdown has no form for are
-  // ignored.
+  // Characters in a style, a piece of the text begun with; the attributes
+  // Markdown has no form for are ignored.
   void Text(std::string_view text, owmodel::AttributeSet attributes);
   // Spaces standing for a tab.
   void Spaces(uint32_t count);
@@ -61,6 +69,7 @@ class MarkdownInlineWriter {
 
  private:
   void Begin(bool paragraph);
+  void FindSpecials(std::string_view text);
   void WriteBreaks();
   void EndLine();
   // Moves to `wanted` before a piece of text that starts with `first`.
@@ -70,19 +79,39 @@ class MarkdownInlineWriter {
   // their flanking holds; returns whether they were written.
   bool TryDelimiters(std::size_t keep, Styles opening, Flank before, Flank after,
                      bool stars_first = false);
-  Styles OpenStyles() const;
+  void WriteDelimiter(Styles style);
+  void Push(Styles style);  // opens the style
+  void Pop();               // closes the innermost open style
   void WriteGap();
+  void WriteSpaces(uint32_t count);
   void WriteLineStart(std::string_view& text);
   void WriteEscaped(std::string_view text);
 
   OutputBuffer& out_;
-  bool paragraph_ = true;     // block starts are escaped at line starts
-  bool line_start_ = true;    // no text written on this line yet
-  bool digits_only_ = false;  // the line so far is ASCII digits
-  uint32_t breaks_ = 0;       // line breaks not yet written
-  std::string gap_;           // whitespace not yet written (delimiters go around it)
-  Styles open_[3] = {};       // the open styles, outermost first
+  std::string_view text_;              // of the paragraph or row
+  std::vector<std::size_t> specials_;  // where its special bytes are
+  std::size_t next_special_ = 0;       // the first not yet passed
+  bool paragraph_ = true;              // block starts are escaped at line starts
+  bool line_start_ = true;             // no text written on this line yet
+  bool digits_only_ = false;           // the line so far is ASCII digits
+  uint32_t breaks_ = 0;                // line breaks not yet written
+  // Whitespace not yet written, since delimiters go around it: `other`
+  // (spaces and U+00A0, in order; only once a U+00A0 came), then `spaces`
+  // spaces.
+  struct Gap {
+    std::string other;
+    uint32_t spaces = 0;
+    bool empty() const { return spaces == 0 && other.empty(); }
+    void Add(std::string_view whitespace);
+    void Clear() {
+      other.clear();
+      spaces = 0;
+    }
+  };
+  Gap gap_;
+  Styles open_[3] = {};  // the open styles, outermost first
   std::size_t depth_ = 0;
+  Styles open_styles_ = 0;      // all of them
   Flank last_ = Flank::kSpace;  // the last text byte written on this line
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "markdown/stored_pieces.h"
+
 namespace owrender {
 namespace {
 
@@ -16,19 +18,24 @@ uint32_t CellAfter(const owmodel::TabTarget& tab, uint32_t cell) {
   return std::max(tab.stop + 1, cell + 1);
 }
 
+// Whether the text holds more than spaces and U+00A0.
 bool HoldsText(std::string_view text) {
-  return text.find_first_not_of(" \xC2\xA0") != std::string_view::npos;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ') continue;
+    if (text.substr(i, 2) != "\xC2\xA0") return true;
+    ++i;
+  }
+  return false;
 }
 
 }  // namespace
 
+// The decoded text holds a tab byte only for a tab and a newline only for a
+// soft line end.
 bool TableRun::IsRow(const owmodel::Paragraph& paragraph) {
-  bool tab = false;
-  for (const owmodel::ParagraphContent::Stored& piece : paragraph.content.pieces()) {
-    if (piece.kind == owmodel::PieceKind::kLineBreak) return false;
-    tab |= piece.kind == owmodel::PieceKind::kTab;
-  }
-  return tab;
+  const std::string_view text = paragraph.PlainText();
+  return text.find('\t') != std::string_view::npos &&
+         text.find('\n') == std::string_view::npos;
 }
 
 bool TableRun::Accepts(const owmodel::Paragraph& row) const {
@@ -49,13 +56,16 @@ void TableRun::Add(owmodel::Paragraph& paragraph) {
   bytes_ += row.paragraph.PlainText().size();
 
   uint32_t cell = 0;
-  uint32_t filled_cell = UINT32_MAX;  // the last cell counted in `filled`
+  bool counted = false;  // the cell is counted in `filled`
   row.filled = 0;
+  row.tab_cells.clear();
   row.paragraph.ForEachPiece([&](const owmodel::Piece& piece) {
     if (piece.kind == owmodel::PieceKind::kTab) {
       cell = CellAfter(piece.tab, cell);
-    } else if (filled_cell != cell && HoldsText(piece.text)) {
-      filled_cell = cell;
+      row.tab_cells.push_back(cell);
+      counted = false;
+    } else if (!counted && HoldsText(piece.text)) {
+      counted = true;
       ++row.filled;
     }
   });
@@ -105,16 +115,18 @@ void TableRun::WriteRow(MarkdownBlockWriter& writer, const Row& row, uint32_t co
   OutputBuffer& out = writer.out();
   MarkdownInlineWriter& cell_text = writer.inline_writer();
   uint32_t cell = 0;
+  std::size_t tabs = 0;
   out.Append("| ");
+  cell_text.BeginRow(row.paragraph.PlainText());
   cell_text.BeginCell();
-  row.paragraph.ForEachRun([&](const owmodel::Piece& piece) {
+  ForEachStoredPiece(row.paragraph, [&](const owmodel::ParagraphContent::Stored& piece,
+                                        std::string_view bytes) {
     if (piece.kind != owmodel::PieceKind::kTab) {
-      cell_text.Text(piece.text, piece.style.attributes);
+      cell_text.Text(bytes, piece.style.attributes);
       return;
     }
     cell_text.End();
-    const uint32_t next = CellAfter(piece.tab, cell);
-    for (++cell; cell < next; ++cell) out.Append(" |");
+    for (const uint32_t next = row.tab_cells[tabs++]; ++cell < next;) out.Append(" |");
     out.Append(" | ");
     cell_text.BeginCell();
   });

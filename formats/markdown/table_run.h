@@ -40,8 +40,9 @@ class TableRun {
  private:
   struct Row {
     owmodel::Paragraph paragraph;
-    uint32_t cells = 0;   // one more than its tabs reach
-    uint32_t filled = 0;  // cells that hold more than whitespace
+    std::vector<uint32_t> tab_cells;  // the cell each tab leads to
+    uint32_t cells = 0;               // one more than its tabs reach
+    uint32_t filled = 0;              // cells that hold more than whitespace
   };
   void WriteTable(MarkdownBlockWriter& writer, uint32_t columns);
   static void WriteRow(MarkdownBlockWriter& writer, const Row& row, uint32_t columns);

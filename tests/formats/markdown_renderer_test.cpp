@@ -130,6 +130,32 @@ TEST(MarkdownRenderer, TextNeverBecomesMarkup) {
   });
 }
 
+// The bytes that may need a backslash are found many at a time: each one,
+// at every place of a long line, gets its backslash, and no other byte does.
+TEST(MarkdownRenderer, FindsEveryEscapedByteInALongLine) {
+  auto expect_escaped = [](std::string line, std::size_t at, char c) {
+    line[at] = c;
+    std::string expected = line;
+    expected.insert(at, 1, '\\');
+    ASSERT_EQ(Markdown(Body(line + "\n")), expected + "\n") << c << " at " << at;
+  };
+  for (const char c : std::string_view("*`[<|\\~@")) {
+    const std::string letters(100, 'a');
+    for (std::size_t at = 1; at < letters.size(); ++at) expect_escaped(letters, at, c);
+    // Last in lines of every length, so that each width of search finds it.
+    for (std::size_t size = 2; size <= 100; ++size) {
+      expect_escaped(std::string(size, 'a'), size - 1, c);
+    }
+  }
+  std::string every;  // every other byte but the braces of Body's commands
+  for (int c = ' '; c < 0x7F; ++c) {
+    if (std::string_view("*`[<|\\~@&_:.{}").find(static_cast<char>(c)) ==
+        std::string_view::npos)
+      every += static_cast<char>(c);
+  }
+  EXPECT_EQ(Markdown(Body("x" + every + every + "\n")), "x" + every + every + "\n");
+}
+
 TEST(MarkdownRenderer, TabbedLinesSharingARulerAreATable) {
   ExpectCases({
       {"a table with an empty header row", "{ruler 10,20}A{tab}B{tab}C\nd{tab}e\n",
