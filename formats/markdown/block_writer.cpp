@@ -35,14 +35,15 @@ void MarkdownBlockWriter::Paragraph(const owmodel::Paragraph& paragraph) {
   if (text.find('\t') == std::string_view::npos) {
     // No tab, so no piece needs its column (the decoded text holds a tab
     // byte only for a tab).
-    ForEachStoredPiece(paragraph, [&](const owmodel::ParagraphContent::Stored& piece,
-                                      std::string_view bytes) {
-      if (piece.kind == owmodel::PieceKind::kLineBreak) {
-        inline_.LineBreak();
-      } else {
-        inline_.Text(bytes, piece.style.attributes);
-      }
-    });
+    ForEachStoredPiece(paragraph, MarkdownInlineWriter::SameStyles,
+                       [&](owmodel::PieceKind kind, std::string_view bytes,
+                           owmodel::AttributeSet attributes) {
+                         if (kind == owmodel::PieceKind::kLineBreak) {
+                           inline_.LineBreak();
+                         } else {
+                           inline_.Text(bytes, attributes);
+                         }
+                       });
   } else {
     paragraph.ForEachRun([&](const owmodel::Piece& piece) {
       switch (piece.kind) {

@@ -29,17 +29,19 @@ std::string_view DelimiterOf(Styles style) {
   }
 }
 
-constexpr owmodel::AttributeSet AttributeNamed(std::string_view name) {
-  for (std::size_t i = 0; i < owmodel::kAttributes.size(); ++i) {
-    if (owmodel::kAttributes[i].name == name)
-      return static_cast<owmodel::AttributeSet>(1u << i);
+// The styles of each set of attributes.
+constexpr std::array<Styles, 1u << owmodel::kAttributes.size()> kStylesOf = [] {
+  constexpr owmodel::AttributeSet bold = AttributeNamed("bold");
+  constexpr owmodel::AttributeSet italic = AttributeNamed("italic");
+  constexpr owmodel::AttributeSet strike = AttributeNamed("strikethrough");
+  std::array<Styles, 1u << owmodel::kAttributes.size()> styles{};
+  for (std::size_t set = 0; set < styles.size(); ++set) {
+    styles[set] =
+        static_cast<Styles>(((set & bold) ? kBold : 0) | ((set & italic) ? kItalic : 0) |
+                            ((set & strike) ? kStrike : 0));
   }
-  return 0;
-}
-
-constexpr owmodel::AttributeSet kBoldAttribute = AttributeNamed("bold");
-constexpr owmodel::AttributeSet kItalicAttribute = AttributeNamed("italic");
-constexpr owmodel::AttributeSet kStrikeAttribute = AttributeNamed("strikethrough");
+  return styles;
+}();
 
 // What a byte needs inside text.
 enum Escape : uint8_t {
@@ -171,13 +173,6 @@ std::size_t TrailingSpace(std::string_view text) {
 
 }  // namespace
 
-MarkdownInlineWriter::Styles MarkdownInlineWriter::StylesOf(
-    owmodel::AttributeSet attributes) {
-  return static_cast<Styles>(((attributes & kBoldAttribute) ? kBold : 0) |
-                             ((attributes & kItalicAttribute) ? kItalic : 0) |
-                             ((attributes & kStrikeAttribute) ? kStrike : 0));
-}
-
 void MarkdownInlineWriter::Begin(bool paragraph) {
   paragraph_ = paragraph;
   line_start_ = true;
@@ -191,7 +186,7 @@ void MarkdownInlineWriter::Begin(bool paragraph) {
 
 void MarkdownInlineWriter::Text(std::string_view text, owmodel::AttributeSet attributes) {
   if (breaks_ > 0) WriteBreaks();
-  const Styles wanted = StylesOf(attributes);
+  const Styles wanted = kStylesOf[attributes & (kStylesOf.size() - 1)];
   for (;;) {
     const std::size_t begin = LeadingSpace(text);
     if (begin > 0) {

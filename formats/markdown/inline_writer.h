@@ -22,6 +22,7 @@
 #ifndef OWRENDER_MARKDOWN_INLINE_WRITER_H
 #define OWRENDER_MARKDOWN_INLINE_WRITER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,20 @@
 #include "shared/output_buffer.h"
 
 namespace owrender {
+
+// The attribute of that name (owmodel/attributes.h).
+constexpr owmodel::AttributeSet AttributeNamed(std::string_view name) {
+  for (std::size_t i = 0; i < owmodel::kAttributes.size(); ++i) {
+    if (owmodel::kAttributes[i].name == name)
+      return static_cast<owmodel::AttributeSet>(1u << i);
+  }
+  return 0;
+}
+
+// The attributes Markdown shows.
+inline constexpr owmodel::AttributeSet kShownAttributes =
+    static_cast<owmodel::AttributeSet>(AttributeNamed("bold") | AttributeNamed("italic") |
+                                       AttributeNamed("strikethrough"));
 
 class MarkdownInlineWriter {
  public:
@@ -65,7 +80,10 @@ class MarkdownInlineWriter {
   // border).
   void End();
 
-  static Styles StylesOf(owmodel::AttributeSet attributes);
+  // Whether text in the two sets of attributes is written alike.
+  static bool SameStyles(owmodel::AttributeSet a, owmodel::AttributeSet b) {
+    return ((a ^ b) & kShownAttributes) == 0;
+  }
 
  private:
   void Begin(bool paragraph);

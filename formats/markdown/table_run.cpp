@@ -119,17 +119,19 @@ void TableRun::WriteRow(MarkdownBlockWriter& writer, const Row& row, uint32_t co
   out.Append("| ");
   cell_text.BeginRow(row.paragraph.PlainText());
   cell_text.BeginCell();
-  ForEachStoredPiece(row.paragraph, [&](const owmodel::ParagraphContent::Stored& piece,
-                                        std::string_view bytes) {
-    if (piece.kind != owmodel::PieceKind::kTab) {
-      cell_text.Text(bytes, piece.style.attributes);
-      return;
-    }
-    cell_text.End();
-    for (const uint32_t next = row.tab_cells[tabs++]; ++cell < next;) out.Append(" |");
-    out.Append(" | ");
-    cell_text.BeginCell();
-  });
+  ForEachStoredPiece(row.paragraph, MarkdownInlineWriter::SameStyles,
+                     [&](owmodel::PieceKind kind, std::string_view bytes,
+                         owmodel::AttributeSet attributes) {
+                       if (kind != owmodel::PieceKind::kTab) {
+                         cell_text.Text(bytes, attributes);
+                         return;
+                       }
+                       cell_text.End();
+                       for (const uint32_t next = row.tab_cells[tabs++]; ++cell < next;)
+                         out.Append(" |");
+                       out.Append(" | ");
+                       cell_text.BeginCell();
+                     });
   cell_text.End();
   out.Append(" |");
   for (++cell; cell < columns; ++cell) out.Append(" |");
