@@ -358,7 +358,7 @@ bool MarkdownInlineWriter::TryDelimiters(std::size_t keep, Styles opening, Flank
 }
 
 void MarkdownInlineWriter::Gap::Add(std::string_view whitespace) {
-  if (other.empty() && whitespace.find(kNoBreakSpace[0]) == std::string_view::npos) {
+  if (whitespace.find(kNoBreakSpace[0]) == std::string_view::npos) {
     spaces += static_cast<uint32_t>(whitespace.size());
     return;
   }
