@@ -3,6 +3,7 @@
 
 #include "html/html_renderer.h"
 #include "json/json_renderer.h"
+#include "markdown/markdown_renderer.h"
 #include "owrender/renderer.h"
 #include "text/text_renderer.h"
 #include "trace/trace_renderer.h"
@@ -16,11 +17,12 @@ struct FormatInfo {
   std::string_view extension;
 };
 
-constexpr std::array<FormatInfo, 4> kFormats = {{
+constexpr std::array<FormatInfo, 5> kFormats = {{
     {Format::kText, "text", ".txt"},
     {Format::kHtml, "html", ".html"},
     {Format::kJson, "json", ".json"},
     {Format::kTrace, "trace", ".trace"},
+    {Format::kMarkdown, "markdown", ".md"},
 }};
 
 const FormatInfo& InfoOf(Format format) {
@@ -52,6 +54,8 @@ std::unique_ptr<Renderer> MakeRenderer(Format format, const RenderOptions& optio
       return std::make_unique<JsonRenderer>(options, out);
     case Format::kTrace:
       return std::make_unique<TraceRenderer>(out);
+    case Format::kMarkdown:
+      return std::make_unique<MarkdownRenderer>(options, out);
     case Format::kText:
       break;
   }

@@ -2,11 +2,14 @@
 // document with the module into a renderer, and the same document is then
 // rendered again from one of its checkpoints into a fresh instance.
 //
-// Input: byte 0 picks the format (bits 0-1), the encoding (bits 2-3), header
-// and footer (bit 4) and an HTML fragment (bit 5); byte 1 stops at every
-// N-th break (0: never); byte 2 is the read buffer in KB (0: the module's
-// default); byte 3 the checkpoint to render from again. The rest is the
-// document. A trace must read back as the very calls the renderer was given.
+// Input: byte 0 picks the format (bits 0-1 and 6, an index into kFormats),
+// the encoding (bits 2-3), header and footer (bit 4) and an HTML fragment
+// (bit 5); byte 1 stops at every N-th break (0: never); byte 2 is the read
+// buffer in KB (0: the module's default); byte 3 the checkpoint to render
+// from again. The rest is the document. A trace must read back as the very
+// calls the renderer was given; Markdown must read, through cmark-gfm, as
+// the text output's text and no markup it did not mean (markdown_check.h).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <sstream>
 #include <vector>
 
+#include "markdown_check.h"
 #include "owevents/trace.h"
 #include "owhost/host_kit.h"
 #include "owhost/routine_sink.h"
@@ -25,6 +29,9 @@
 namespace {
 
 constexpr size_t kScriptSize = 4;
+constexpr std::array<owrender::Format, 5> kFormats = {
+    owrender::Format::kText, owrender::Format::kHtml, owrender::Format::kJson,
+    owrender::Format::kTrace, owrender::Format::kMarkdown};
 
 std::optional<owhost::Module> module;
 
@@ -49,15 +56,34 @@ class Tee final : public owhost::RoutineSink<> {
   owhost::EventSink& sink_;
 };
 
-void Render(const owrender::RenderOptions& options, owrender::Format format,
-            const std::function<void(owhost::EventSink&)>& decode) {
+// What the renderer writes of the document `decode` decodes.
+std::string Output(const owrender::RenderOptions& options, owrender::Format format,
+                   const std::function<void(owhost::EventSink&)>& decode) {
   std::ostringstream out;
   const std::unique_ptr<owrender::Renderer> renderer = MakeRenderer(format, options, out);
-  if (format != owrender::Format::kTrace) {
-    decode(renderer->sink());
-    renderer->Finish();
+  decode(renderer->sink());
+  renderer->Finish();
+  return out.str();
+}
+
+void Render(const owrender::RenderOptions& options, owrender::Format format,
+            const std::function<void(owhost::EventSink&)>& decode) {
+  if (format == owrender::Format::kMarkdown) {
+    const std::string problem =
+        owfuzz::MarkdownProblem(Output(options, format, decode),
+                                Output(options, owrender::Format::kText, decode));
+    if (!problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      std::abort();
+    }
     return;
   }
+  if (format != owrender::Format::kTrace) {
+    Output(options, format, decode);
+    return;
+  }
+  std::ostringstream out;
+  const std::unique_ptr<owrender::Renderer> renderer = MakeRenderer(format, options, out);
   Tee tee(renderer->sink());
   decode(tee);
   renderer->Finish();
@@ -77,7 +103,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kScriptSize) return 0;
-  const auto format = static_cast<owrender::Format>(data[0] & 3);
+  const owrender::Format format =
+      kFormats[((data[0] & 3) | ((data[0] >> 4) & 4)) % kFormats.size()];
   owrender::RenderOptions options;
   options.encoding = static_cast<owcodepage::Encoding>(((data[0] >> 2) & 3) % 3);
   options.header_footer = (data[0] & 0x10) != 0;

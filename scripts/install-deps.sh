@@ -8,7 +8,8 @@
 set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libarchive-dev libdeflate-dev libssl-dev)
 tests=(clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev valgrind
-       python3 man-db parallel rsync)
+       python3 man-db parallel rsync cmark-gfm pandoc libcmark-gfm-dev
+       libcmark-gfm-extensions-dev)
 case "${1-}" in
   build) required=("${build[@]}") optional=() ;;
   "") required=("${build[@]}" "${tests[@]}") optional=(chromium) ;;

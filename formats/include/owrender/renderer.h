@@ -1,6 +1,6 @@
-// Renderers: what owconvert writes a document as. Text, HTML and JSON are
-// generators over the document model (owmodel), written paragraph by
-// paragraph; the call trace is a raw event sink.
+// Renderers: what owconvert writes a document as. Text, HTML, JSON and
+// Markdown are generators over the document model (owmodel), written
+// paragraph by paragraph; the call trace is a raw event sink.
 #ifndef OWRENDER_RENDERER_H
 #define OWRENDER_RENDERER_H
 
@@ -17,9 +17,9 @@
 
 namespace owrender {
 
-enum class Format { kText, kHtml, kJson, kTrace };
+enum class Format { kText, kHtml, kJson, kTrace, kMarkdown };
 
-// "text", "html", "json" or "trace".
+// "text", "html", "json", "trace" or "markdown".
 OWRENDER_API std::optional<Format> ParseFormat(std::string_view name);
 OWRENDER_API std::string_view FormatName(Format format);
 // File name extension of the output, with its dot.
