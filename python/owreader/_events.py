@@ -44,7 +44,7 @@ def _event_class(routine_id: int, name: str, count: int) -> type[Event]:
         raise ImportError(f"owreader: {name} has {count} values, the package names {fields}")
     base = collections.namedtuple(name, fields)  # type: ignore[misc]
     cls = type(name, (base, Event), {
-        "__slots__": (), "id": routine_id, "__module__": "owreader",
+        "__slots__": (), "id": routine_id, "__module__": __name__,
         "__doc__": f"A call of {name} (routine {routine_id}): {', '.join(fields)}.",
     })
     return cls
@@ -56,6 +56,7 @@ _CLASSES: dict[int, type[Event]] = {
 }
 #: The named tuple type of every routine's calls, by routine name.
 EVENT_TYPES: dict[str, type[Event]] = {cls.__name__: cls for cls in _CLASSES.values()}
+globals().update(EVENT_TYPES)  # where pickle finds them
 
 
 class Stop(typing.NamedTuple):

@@ -95,10 +95,12 @@ class Decode {
   Outcome outcome_;
 };
 
-// Puts a sink that builds the document model into the region a resumed
-// decode starts in, as the region calls the module made before the
-// checkpoint would have; a sink of raw calls is left alone.
-void EnterStartRegion(owhost::EventSink& model, const DecodeOptions& options);
+// Tells a sink that builds the document model the state a resumed decode
+// starts in that the module does not announce: the region, and attributes
+// 10 and 11 (italic, strikethrough), whose announcement every VwStreamRead
+// call leaves out. A decode from the start needs nothing; a sink of raw
+// calls is left alone.
+void RestoreUnannouncedState(owhost::EventSink& model, const DecodeOptions& options);
 
 // Decodes the whole source into `sink`.
 Outcome DecodeAll(const Source& source, const DecodeOptions& options,

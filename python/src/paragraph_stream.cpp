@@ -21,12 +21,13 @@ ParagraphStream::~ParagraphStream() = default;
 
 void ParagraphStream::OnParagraph(owmodel::Paragraph& paragraph,
                                   const owmodel::DocumentFacts&) {
-  if (options_.Wanted(paragraph.region)) ready_.push_back(std::move(paragraph));
+  // A copy holds only the bytes in use; the model keeps its buffer.
+  if (options_.Wanted(paragraph.region)) ready_.push_back(paragraph);
 }
 
 void ParagraphStream::DecodeStep() {
   if (!decode_) {
-    EnterStartRegion(model_, options_);
+    RestoreUnannouncedState(model_, options_);
     decode_ = std::make_unique<Decode>(source_, options_, model_,
                                        owhost::StopPolicy::Every(stop_every_));
   }

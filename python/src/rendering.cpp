@@ -76,7 +76,7 @@ Outcome RenderInto(const Source& source, const DecodeOptions& options,
   const auto renderer =
       owrender::MakeRenderer(format, RenderOptionsOf(options, request), out);
   // A renderer that writes the raw calls has no model.
-  if (renderer->facts() != nullptr) EnterStartRegion(renderer->sink(), options);
+  if (renderer->facts() != nullptr) RestoreUnannouncedState(renderer->sink(), options);
   const Outcome outcome = DecodeAll(source, options, renderer->sink());
   renderer->Finish();
   return outcome;

@@ -39,7 +39,7 @@ std::tuple<py::str, bool, uint64_t> DecodeText(const Source& source,
   {
     py::gil_scoped_release unlocked;
     owmodel::DocumentModel model(gatherer, options.Model(owmodel::RunStyles::kIgnored));
-    EnterStartRegion(model, options);
+    RestoreUnannouncedState(model, options);
     outcome = DecodeAll(source, options, model);
     model.Finish();
   }
