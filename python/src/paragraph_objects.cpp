@@ -1,5 +1,6 @@
 #include "paragraph_objects.h"
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -60,71 +61,117 @@ constexpr AttributeBits kBits = {
     *owmodel::AttributeBit(OW_ATTR_2), *owmodel::AttributeBit(OW_ATTR_4),
     *owmodel::AttributeBit(OW_ATTR_10), *owmodel::AttributeBit(OW_ATTR_11)};
 
-// Owns a new reference until it is handed on.
-using Owned = py::object;
+PyObject* tab_text = nullptr;
+PyObject* line_break_text = nullptr;
 
-Owned Steal(PyObject* object) {
+// A new reference, or the Python error raised.
+PyObject* Checked(PyObject* object) {
   if (object == nullptr) throw py::error_already_set();
-  return py::reinterpret_steal<py::object>(object);
+  return object;
 }
 
-Owned Text(std::string_view utf8) {
-  return Steal(
-      PyUnicode_DecodeUTF8(utf8.data(), static_cast<Py_ssize_t>(utf8.size()), "replace"));
+// Everything a paragraph holds is immutable and refers to nothing that
+// could refer back, so its objects take part in no reference cycle: they
+// are kept out of the garbage collector's work, as CPython keeps such
+// tuples out itself.
+PyObject* Untracked(PyObject* object) {
+  if (PyObject_IS_GC(object) && PyObject_GC_IsTracked(object))
+    PyObject_GC_UnTrack(object);
+  return object;
 }
 
-Owned Flag(owmodel::AttributeSet set, owmodel::AttributeSet bit) {
-  return py::reinterpret_borrow<py::object>((set & bit) != 0 ? Py_True : Py_False);
-}
-
-Owned Number(uint32_t value) { return Steal(PyLong_FromUnsignedLong(value)); }
-
-Owned Shared(PyObject* name) { return py::reinterpret_borrow<py::object>(name); }
-
-// Fills a struct sequence whose items are all given.
-Owned StructOf(PyTypeObject* type, std::initializer_list<Owned> items) {
-  Owned sequence = Steal(PyStructSequence_New(type));
-  Py_ssize_t i = 0;
-  for (const Owned& item : items) {
-    PyStructSequence_SetItem(sequence.ptr(), i++, item.inc_ref().ptr());
+// A new struct sequence of `type` holding `items` (new references, taken).
+template <size_t N>
+PyObject* StructOf(PyTypeObject* type, const std::array<PyObject*, N>& items) {
+  PyObject* sequence = PyStructSequence_New(type);
+  if (sequence == nullptr) {
+    for (PyObject* item : items) Py_XDECREF(item);
+    throw py::error_already_set();
   }
-  return sequence;
+  for (size_t i = 0; i < N; ++i) {
+    PyStructSequence_SetItem(sequence, static_cast<Py_ssize_t>(i), items[i]);
+  }
+  for (PyObject* item : items) {
+    if (item == nullptr) {
+      Py_DECREF(sequence);
+      throw py::error_already_set();
+    }
+  }
+  return Untracked(sequence);
 }
 
-Owned RunObject(Owned text, const owmodel::RunStyle& style) {
+PyObject* Text(std::string_view utf8) {
+  if (utf8.size() == 1 && utf8[0] == '\t') return Py_NewRef(tab_text);
+  if (utf8.size() == 1 && utf8[0] == '\n') return Py_NewRef(line_break_text);
+  return PyUnicode_DecodeUTF8(utf8.data(), static_cast<Py_ssize_t>(utf8.size()),
+                              "replace");
+}
+
+PyObject* Flag(owmodel::AttributeSet set, owmodel::AttributeSet bit) {
+  return Py_NewRef((set & bit) != 0 ? Py_True : Py_False);
+}
+
+PyObject* Number(uint32_t value) { return PyLong_FromUnsignedLong(value); }
+
+PyObject* RunObject(PyObject* text, const owmodel::RunStyle& style) {
   const owmodel::AttributeSet set = style.attributes;
-  return StructOf(run_type,
-                  {std::move(text), Flag(set, kBits.bold), Flag(set, kBits.underline),
-                   Flag(set, kBits.italic), Flag(set, kBits.strike), Number(style.font),
-                   Number(style.char_height)});
+  return StructOf<7>(run_type, {text, Flag(set, kBits.bold), Flag(set, kBits.underline),
+                                Flag(set, kBits.italic), Flag(set, kBits.strike),
+                                Number(style.font), Number(style.char_height)});
 }
 
-Owned ParagraphObject(const owmodel::Paragraph& paragraph) {
+// A tuple of `count` items made by make(i) (new references).
+template <typename Make>
+PyObject* TupleOf(size_t count, Make make) {
+  PyObject* tuple = Checked(PyTuple_New(static_cast<Py_ssize_t>(count)));
+  for (size_t i = 0; i < count; ++i) {
+    PyObject* item = nullptr;
+    try {
+      item = Checked(make(i));
+    } catch (...) {
+      Py_DECREF(tuple);
+      throw;
+    }
+    PyTuple_SET_ITEM(tuple, static_cast<Py_ssize_t>(i), item);
+  }
+  return Untracked(tuple);
+}
+
+// `runs` is room for the paragraph's runs, reused from one to the next.
+PyObject* ParagraphObject(const owmodel::Paragraph& paragraph,
+                          std::vector<owmodel::Piece>& runs) {
   const std::string_view plain = paragraph.PlainText();
-  Owned text = Text(plain);
-  std::vector<Owned> runs;
-  paragraph.ForEachRun([&](const owmodel::Piece& piece) {
-    // A paragraph of one run shares its text.
-    runs.push_back(RunObject(piece.text.size() == plain.size() ? text : Text(piece.text),
-                             piece.style));
-  });
-  Owned run_tuple = Steal(PyTuple_New(static_cast<Py_ssize_t>(runs.size())));
-  for (size_t i = 0; i < runs.size(); ++i) {
-    PyTuple_SET_ITEM(run_tuple.ptr(), static_cast<Py_ssize_t>(i),
-                     runs[i].release().ptr());
+  runs.clear();
+  paragraph.ForEachRun([&](const owmodel::Piece& piece) { runs.push_back(piece); });
+  PyObject* text = Checked(Text(plain));
+  PyObject* run_tuple = nullptr;
+  try {
+    run_tuple = TupleOf(runs.size(), [&](size_t i) {
+      const owmodel::Piece& piece = runs[i];
+      // A paragraph of one run shares its text.
+      PyObject* run_text =
+          piece.text.size() == plain.size() ? Py_NewRef(text) : Checked(Text(piece.text));
+      return RunObject(run_text, piece.style);
+    });
+  } catch (...) {
+    Py_DECREF(text);
+    throw;
   }
   const std::vector<uint32_t>& stops = paragraph.format.tab_stops;
-  Owned stop_tuple = Steal(PyTuple_New(static_cast<Py_ssize_t>(stops.size())));
-  for (size_t i = 0; i < stops.size(); ++i) {
-    PyTuple_SET_ITEM(stop_tuple.ptr(), static_cast<Py_ssize_t>(i),
-                     Number(stops[i]).release().ptr());
+  PyObject* stop_tuple = nullptr;
+  try {
+    stop_tuple = TupleOf(stops.size(), [&](size_t i) { return Number(stops[i]); });
+  } catch (...) {
+    Py_DECREF(text);
+    Py_DECREF(run_tuple);
+    throw;
   }
-  return StructOf(paragraph_type,
-                  {Shared(region_names[static_cast<int>(paragraph.region)]),
-                   std::move(text), std::move(run_tuple),
-                   Shared(alignment_names[static_cast<int>(paragraph.format.alignment)]),
-                   Number(paragraph.format.indent), Number(paragraph.format.line_spacing),
-                   std::move(stop_tuple)});
+  return StructOf<7>(
+      paragraph_type,
+      {Py_NewRef(region_names[static_cast<int>(paragraph.region)]), text, run_tuple,
+       Py_NewRef(alignment_names[static_cast<int>(paragraph.format.alignment)]),
+       Number(paragraph.format.indent), Number(paragraph.format.line_spacing),
+       stop_tuple});
 }
 
 PyObject* Interned(std::string_view name) {
@@ -152,15 +199,18 @@ void RegisterParagraphTypes(py::module_& module) {
   }
   alignment_names[static_cast<int>(owmodel::Alignment::kLeft)] = Interned("left");
   alignment_names[static_cast<int>(owmodel::Alignment::kCentre)] = Interned("center");
+  tab_text = Interned("\t");
+  line_break_text = Interned("\n");
   module.add_object("Paragraph", reinterpret_cast<PyObject*>(paragraph_type));
   module.add_object("Run", reinterpret_cast<PyObject*>(run_type));
 }
 
 py::list ParagraphObjects(std::span<const owmodel::Paragraph> paragraphs) {
   py::list list(paragraphs.size());
+  std::vector<owmodel::Piece> runs;
   for (size_t i = 0; i < paragraphs.size(); ++i) {
     PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i),
-                    ParagraphObject(paragraphs[i]).release().ptr());
+                    ParagraphObject(paragraphs[i], runs));
   }
   return list;
 }

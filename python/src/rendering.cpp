@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -114,7 +115,18 @@ std::tuple<py::object, bool, uint64_t> Render(const Source& source,
       std::ostream out(&buffer);
       outcome = RenderInto(source, options, request, format, out);
     }
-    return {py::bytes(bytes), outcome.complete, outcome.end_offset};
+    // Only the allocation holds the GIL; the copy is made before anything
+    // else can see the object.
+    PyObject* made =
+        PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(bytes.size()));
+    if (made == nullptr) throw py::error_already_set();
+    auto data = py::reinterpret_steal<py::bytes>(made);
+    {
+      py::gil_scoped_release unlocked;
+      if (!bytes.empty())
+        std::memcpy(PyBytes_AS_STRING(made), bytes.data(), bytes.size());
+    }
+    return {std::move(data), outcome.complete, outcome.end_offset};
   }
   const std::string& path = *request.path;
   if (IsSourceFile(source, path)) {

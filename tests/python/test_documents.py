@@ -147,6 +147,19 @@ def test_encodings(encoding, expected):
     assert owreader.open(data, encoding=encoding).paragraphs[-1].text == expected
 
 
+@pytest.mark.parametrize("markup", [
+    "plain ASCII\n",                               # one byte a character, ASCII
+    "{lit E9}t{lit E9}\n" * 3,                     # Latin-1
+    "caf{lit 82}\n" + "word " * 5000 + "\n{lit C4}{lit B3}\n",  # widened late
+    "\n\n",                                       # empty paragraphs only
+])
+def test_the_text_is_a_str_of_the_narrowest_kind(markup):
+    document = owreader.open(owwrite(markup))
+    text = document.text
+    assert text == "".join(p.text + "\n" for p in document.paragraphs)  # equal kinds too
+    assert text.isascii() == all(ord(c) < 0x80 for c in text)
+
+
 def test_an_unknown_encoding_is_refused(documents):
     with pytest.raises(ValueError, match="unknown encoding 'ebcdic'"):
         owreader.open(documents["full"], encoding="ebcdic")
