@@ -149,7 +149,7 @@ def test_encodings(encoding, expected):
 
 @pytest.mark.parametrize("markup", [
     "plain ASCII\n",                               # one byte a character, ASCII
-    "{lit E9}t{lit E9}\n" * 3,                     # Latin-1
+    "{lit 82}t{lit 82}\n" * 3,                     # Latin-1 (cp437 0x82 is \u00e9)
     "caf{lit 82}\n" + "word " * 5000 + "\n{lit C4}{lit B3}\n",  # widened late
     "\n\n",                                       # empty paragraphs only
 ])
