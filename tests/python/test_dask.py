@@ -7,6 +7,8 @@ from __future__ import annotations
 import filecmp
 import os
 import signal
+import subprocess
+import sys
 import time
 from pathlib import Path
 
@@ -102,3 +104,31 @@ def test_a_worker_killed_in_the_middle_loses_nothing(client, tree, tmp_path):
     assert len(table) == 2002 and sum(row.status == "converted" for row in table) == 2001
     assert _same_trees(out, _reference(tree, tmp_path / "ref", "text")) == 2002
     assert not any(name.startswith(".") for _, _, names in os.walk(out) for name in names)
+
+
+def test_the_readme_recipe_on_a_scheduler_and_workers_started_apart(tree, tmp_path):
+    """A scheduler and two "hosts" of two workers each, started as the
+    README starts them on several machines, sharing one file system."""
+    address_file = tmp_path / "scheduler.json"
+    started = [subprocess.Popen([sys.executable, "-m", "dask", "scheduler", "--port", "0",
+                                 "--no-dashboard", "--scheduler-file", str(address_file)],
+                                stderr=subprocess.DEVNULL)]
+    try:
+        while not address_file.exists():
+            time.sleep(0.05)
+        for _ in range(2):
+            started.append(subprocess.Popen(
+                [sys.executable, "-m", "dask", "worker", "--scheduler-file", str(address_file),
+                 "--nworkers", "2", "--nthreads", "1", "--no-dashboard"],
+                stderr=subprocess.DEVNULL))
+        with distributed.Client(scheduler_file=str(address_file)) as client:
+            client.wait_for_workers(4, timeout=60)
+            table = owreader.dask.convert(tree / "part05", tmp_path / "out", to="html",
+                                          client=client)
+        assert len(table) == 100 and {row.status for row in table} == {"converted"}
+        owconvert("--to", "html", "-r", "-q", "--out-dir", tmp_path / "ref", tree / "part05")
+        assert _same_trees(tmp_path / "out", tmp_path / "ref") == 100
+    finally:
+        for process in reversed(started):
+            process.terminate()
+            process.wait(timeout=60)

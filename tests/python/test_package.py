@@ -7,6 +7,7 @@ import ast
 import inspect
 import os
 import pydoc
+import re
 from pathlib import Path
 
 import owreader
@@ -27,6 +28,20 @@ def test_help_reads_as_a_manual():
     for name in ("text", "paragraphs", "iter_paragraphs", "render", "to_text", "to_html",
                  "to_markdown", "to_json", "checkpoints", "resume", "warnings", "complete"):
         assert getattr(owreader.Document, name).__doc__, name
+
+
+def test_the_reference_names_everything_public():
+    reference = (Path(os.environ.get("OW_SOURCE_DIR", PACKAGE.parents[2])) / "docs" /
+                 "python.md").read_text()
+    public = set(owreader.__all__) - {"Source"}
+    public |= {name for name in dir(owreader.Document) if not name.startswith("_")}
+    public |= set(owreader.Paragraph.__match_args__) | set(owreader.Run.__match_args__)
+    public |= set(owreader.EVENT_TYPES) | {"convert", "submit"}
+    # Every name stands in the reference's code: its blocks and inline code.
+    blocks = re.findall(r"```.*?```", reference, re.S)
+    inline = re.findall(r"`([^`\n]+)`", re.sub(r"```.*?```", "", reference, flags=re.S))
+    named = set(re.findall(r"\w+", " ".join(blocks + inline)))
+    assert sorted(public - named) == []
 
 
 def test_the_stubs_name_what_the_native_layer_holds():
