@@ -150,7 +150,7 @@ class Document:
         document order (header, footer, body: see Paragraph.region); tabs
         are "\\t", soft line ends "\\n" and the special mark a no-break
         space. Decoded once, then kept."""
-        return self._kept("text", lambda source, options: _native.decode_text(source, options))
+        return self._kept("text", _native.decode_text)
 
     @property
     def paragraphs(self) -> tuple[Paragraph, ...]:

@@ -9,10 +9,10 @@ built tools and OW_SOURCE_DIR the project's source.
 
 from __future__ import annotations
 
-import importlib.util
 import io
 import os
 import subprocess
+import sys
 from pathlib import Path
 
 import pytest
@@ -23,15 +23,9 @@ OWWRITE = BIN_DIR / "owwrite"
 OWCONVERT = BIN_DIR / "owconvert"
 
 
-def _generator():
-    spec = importlib.util.spec_from_file_location(
-        "independent_documents", SOURCE_DIR / "bench" / "independent_documents.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
-GENERATOR = _generator()
+# The benchmarks' independent generator of documents.
+sys.path.append(str(SOURCE_DIR / "bench"))
+import independent_documents as GENERATOR  # noqa: E402
 
 # A document with every construct the model reports: regions, rulers, tabs,
 # an indent, soft and hard line ends, attributes, fonts, the mark, centring
