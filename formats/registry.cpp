@@ -34,6 +34,12 @@ const FormatInfo& InfoOf(Format format) {
 
 }  // namespace
 
+std::vector<Format> AllFormats() {
+  std::vector<Format> formats;
+  for (const FormatInfo& info : kFormats) formats.push_back(info.format);
+  return formats;
+}
+
 std::optional<Format> ParseFormat(std::string_view name) {
   for (const FormatInfo& info : kFormats) {
     if (info.name == name) return info.format;

@@ -60,5 +60,10 @@ run "" build
 [ "$(grep "^install" "$CALLS")" = "install -y --no-install-recommends cmake ninja-build g++ pkg-config libarchive-dev libdeflate-dev libssl-dev" ] ||
   fail "build only installs: $(grep "^install" "$CALLS")"
 
+run "" python
+[ $status -eq 0 ] || fail "python: status $status"
+case $(grep "^install" "$CALLS") in *" cmake "*pybind11-dev*python3-distributed*) ;;
+  *) fail "python installs: $(grep "^install" "$CALLS")" ;; esac
+
 [ $failures -eq 0 ] && echo "install-deps.sh: all cases passed"
 exit $failures

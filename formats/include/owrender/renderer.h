@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "owcodepage/code_page.h"
 #include "owhost/event_sink.h"
@@ -19,6 +20,8 @@ namespace owrender {
 
 enum class Format { kText, kHtml, kJson, kTrace, kMarkdown };
 
+// Every format, in the registry's order.
+OWRENDER_API std::vector<Format> AllFormats();
 // "text", "html", "json", "trace" or "markdown".
 OWRENDER_API std::optional<Format> ParseFormat(std::string_view name);
 OWRENDER_API std::string_view FormatName(Format format);
