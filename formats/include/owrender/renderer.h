@@ -14,6 +14,7 @@
 #include "owhost/event_sink.h"
 #include "owmodel/document_model.h"
 #include "owrender/export.h"
+#include "owrender/page_layout.h"
 
 namespace owrender {
 
@@ -31,6 +32,7 @@ struct RenderOptions {
   bool header_footer = true;         // write the header and footer blocks
   bool html_fragment = false;        // HTML: the document element only
   std::string title = "Document";    // HTML: page title
+  PageLayout page = kLetterPage;     // ODT, DOCX: the page and its margins
 };
 
 class Renderer {
