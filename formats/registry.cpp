@@ -3,6 +3,7 @@
 
 #include "html/html_renderer.h"
 #include "json/json_renderer.h"
+#include "odf/odf_renderer.h"
 #include "owrender/renderer.h"
 #include "text/text_renderer.h"
 #include "trace/trace_renderer.h"
@@ -14,13 +15,16 @@ struct FormatInfo {
   Format format;
   std::string_view name;
   std::string_view extension;
+  bool binary = false;
 };
 
-constexpr std::array<FormatInfo, 4> kFormats = {{
+constexpr std::array<FormatInfo, 6> kFormats = {{
     {Format::kText, "text", ".txt"},
     {Format::kHtml, "html", ".html"},
     {Format::kJson, "json", ".json"},
     {Format::kTrace, "trace", ".trace"},
+    {Format::kOdt, "odt", ".odt", true},
+    {Format::kFodt, "fodt", ".fodt"},
 }};
 
 const FormatInfo& InfoOf(Format format) {
@@ -43,6 +47,8 @@ std::string_view FormatName(Format format) { return InfoOf(format).name; }
 
 std::string_view FormatExtension(Format format) { return InfoOf(format).extension; }
 
+bool FormatIsBinary(Format format) { return InfoOf(format).binary; }
+
 std::unique_ptr<Renderer> MakeRenderer(Format format, const RenderOptions& options,
                                        std::ostream& out) {
   switch (format) {
@@ -52,6 +58,10 @@ std::unique_ptr<Renderer> MakeRenderer(Format format, const RenderOptions& optio
       return std::make_unique<JsonRenderer>(options, out);
     case Format::kTrace:
       return std::make_unique<TraceRenderer>(out);
+    case Format::kOdt:
+      return std::make_unique<OdfRenderer>(options, out, OdfRenderer::Form::kPackage);
+    case Format::kFodt:
+      return std::make_unique<OdfRenderer>(options, out, OdfRenderer::Form::kFlatXml);
     case Format::kText:
       break;
   }

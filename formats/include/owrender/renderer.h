@@ -1,5 +1,5 @@
-// Renderers: what owconvert writes a document as. Text, HTML and JSON are
-// generators over the document model (owmodel), written paragraph by
+// Renderers: what owconvert writes a document as. Text, HTML, JSON and ODF
+// are generators over the document model (owmodel), written paragraph by
 // paragraph; the call trace is a raw event sink.
 #ifndef OWRENDER_RENDERER_H
 #define OWRENDER_RENDERER_H
@@ -18,13 +18,15 @@
 
 namespace owrender {
 
-enum class Format { kText, kHtml, kJson, kTrace };
+enum class Format { kText, kHtml, kJson, kTrace, kOdt, kFodt };
 
-// "text", "html", "json" or "trace".
+// "text", "html", "json", "trace", "odt" or "fodt".
 OWRENDER_API std::optional<Format> ParseFormat(std::string_view name);
 OWRENDER_API std::string_view FormatName(Format format);
 // File name extension of the output, with its dot.
 OWRENDER_API std::string_view FormatExtension(Format format);
+// Whether the output is binary data (a zip package) rather than text.
+OWRENDER_API bool FormatIsBinary(Format format);
 
 struct RenderOptions {
   owcodepage::Encoding encoding =
