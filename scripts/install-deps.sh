@@ -6,9 +6,13 @@
 # Chromium serves only the browser test, which skips without it, so a failed
 # install of it is reported and not fatal.
 set -euo pipefail
-build=(cmake ninja-build g++ pkg-config libarchive-dev libssl-dev)
+build=(cmake ninja-build g++ pkg-config libarchive-dev libssl-dev librevenge-dev libodfgen-dev
+       libzip-dev)
+# The readers the outputs are checked with: LibreOffice (and the face the ODF
+# output names), poppler's PDF tools, pandoc and xmllint.
 tests=(clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev valgrind
-       python3 man-db parallel rsync)
+       python3 man-db parallel rsync libreoffice-writer-nogui fonts-liberation2
+       poppler-utils pandoc libxml2-utils)
 case "${1-}" in
   build) required=("${build[@]}") optional=() ;;
   "") required=("${build[@]}" "${tests[@]}") optional=(chromium) ;;
