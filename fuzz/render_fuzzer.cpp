@@ -2,21 +2,26 @@
 // document with the module into a renderer, and the same document is then
 // rendered again from one of its checkpoints into a fresh instance.
 //
-// Input: byte 0 picks the format (bits 0-1), the encoding (bits 2-3), header
-// and footer (bit 4) and an HTML fragment (bit 5); byte 1 stops at every
-// N-th break (0: never); byte 2 is the read buffer in KB (0: the module's
-// default); byte 3 the checkpoint to render from again. The rest is the
-// document. A trace must read back as the very calls the renderer was given.
+// Input: byte 0 picks the format (bits 0-1, and 6-7 above them), the
+// encoding (bits 2-3), header and footer (bit 4) and an HTML fragment (bit
+// 5); byte 1 stops at every N-th break (0: never); byte 2 is the read
+// buffer in KB (0: the module's default); byte 3 the checkpoint to render
+// from again. The rest is the document. A trace must read back as the very
+// calls the renderer was given; flat ODF must be well-formed XML, and an
+// ODF package valid (odf_checks.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
+#include "odf_checks.h"
 #include "owevents/trace.h"
 #include "owhost/host_kit.h"
 #include "owhost/routine_sink.h"
@@ -25,6 +30,9 @@
 namespace {
 
 constexpr size_t kScriptSize = 4;
+constexpr owrender::Format kFormats[] = {
+    owrender::Format::kText,  owrender::Format::kHtml, owrender::Format::kJson,
+    owrender::Format::kTrace, owrender::Format::kOdt,  owrender::Format::kFodt};
 
 std::optional<owhost::Module> module;
 
@@ -49,6 +57,22 @@ class Tee final : public owhost::RoutineSink<> {
   owhost::EventSink& sink_;
 };
 
+[[noreturn]] void Fail(const char* what, const std::string& problem) {
+  std::fprintf(stderr, "%s: %s\n", what, problem.c_str());
+  std::abort();
+}
+
+// The properties an ODF output must have.
+void CheckOdf(owrender::Format format, const std::string& output) {
+  if (format == owrender::Format::kFodt) {
+    if (std::string problem = owfuzz::XmlProblem(output); !problem.empty())
+      Fail("flat ODF", problem);
+  } else if (format == owrender::Format::kOdt) {
+    if (std::string problem = owfuzz::PackageProblem(output); !problem.empty())
+      Fail("ODF package", problem);
+  }
+}
+
 void Render(const owrender::RenderOptions& options, owrender::Format format,
             const std::function<void(owhost::EventSink&)>& decode) {
   std::ostringstream out;
@@ -56,16 +80,14 @@ void Render(const owrender::RenderOptions& options, owrender::Format format,
   if (format != owrender::Format::kTrace) {
     decode(renderer->sink());
     renderer->Finish();
+    CheckOdf(format, out.str());
     return;
   }
   Tee tee(renderer->sink());
   decode(tee);
   renderer->Finish();
-  if (owevents::ParseTrace(out.str()) != tee.calls) {
-    std::fprintf(stderr,
-                 "the trace does not read back as the calls it was written from\n");
-    std::abort();
-  }
+  if (owevents::ParseTrace(out.str()) != tee.calls)
+    Fail("trace", "it does not read back as the calls it was written from");
 }
 
 }  // namespace
@@ -77,7 +99,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kScriptSize) return 0;
-  const auto format = static_cast<owrender::Format>(data[0] & 3);
+  const owrender::Format format =
+      kFormats[((data[0] & 3) | (data[0] & 0xC0) >> 4) % std::size(kFormats)];
   owrender::RenderOptions options;
   options.encoding = static_cast<owcodepage::Encoding>(((data[0] >> 2) & 3) % 3);
   options.header_footer = (data[0] & 0x10) != 0;
