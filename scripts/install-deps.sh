@@ -9,10 +9,11 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libarchive-dev libssl-dev librevenge-dev libodfgen-dev
        libzip-dev)
 # The readers the outputs are checked with: LibreOffice (and the face the ODF
-# output names), poppler's PDF tools, pandoc and xmllint.
+# output names), poppler's PDF tools, pandoc and xmllint; libxml2 for the
+# render fuzzer.
 tests=(clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev valgrind
        python3 man-db parallel rsync libreoffice-writer-nogui fonts-liberation2
-       poppler-utils pandoc libxml2-utils)
+       poppler-utils pandoc libxml2-utils libxml2-dev)
 case "${1-}" in
   build) required=("${build[@]}") optional=() ;;
   "") required=("${build[@]}" "${tests[@]}") optional=(chromium) ;;
