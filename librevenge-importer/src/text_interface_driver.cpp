@@ -22,12 +22,13 @@ struct AttributeProperty {
   std::string_view attribute;
   const char* property;
   const char* value;
+  bool draws_a_line;  // across a tab inside its span too
 };
 constexpr AttributeProperty kAttributeProperties[] = {
-    {"bold", "fo:font-weight", "bold"},
-    {"underline", "style:text-underline-type", "single"},
-    {"italic", "fo:font-style", "italic"},
-    {"strikethrough", "style:text-line-through-type", "single"},
+    {"bold", "fo:font-weight", "bold", false},
+    {"underline", "style:text-underline-type", "single", true},
+    {"italic", "fo:font-style", "italic", false},
+    {"strikethrough", "style:text-line-through-type", "single", true},
 };
 
 // Entry i serves bit i of an AttributeSet.
@@ -45,6 +46,16 @@ static_assert(std::ranges::none_of(kPropertyOfAttribute,
                                      return p == nullptr;
                                    }),
               "every character attribute needs its span property");
+
+// The attributes that draw a line.
+constexpr owmodel::AttributeSet kLineAttributes = [] {
+  owmodel::AttributeSet set = 0;
+  for (std::size_t i = 0; i < kPropertyOfAttribute.size(); ++i) {
+    if (kPropertyOfAttribute[i]->draws_a_line)
+      set = static_cast<owmodel::AttributeSet>(set | 1u << i);
+  }
+  return set;
+}();
 
 bool IsTextual(owmodel::PieceKind kind) {
   return kind == owmodel::PieceKind::kText || kind == owmodel::PieceKind::kMark;
@@ -170,17 +181,32 @@ void TextInterfaceDriver::CloseBlock() {
   }
 }
 
+// A span lasts while its style does, across tabs and soft line ends, so that
+// a table's cells in one style are one span; but a tab ends an underlined
+// or struck-through span, whose line would run across the tab's gap.
 void TextInterfaceDriver::WriteParagraph(const owmodel::Paragraph& paragraph,
                                          const owmodel::DocumentFacts& document) {
   document_.openParagraph(ParagraphProperties(paragraph, document));
   after_character_ = false;
+  bool span_open = false;
+  owmodel::RunStyle span_style;
   paragraph.ForEachRun([&](const owmodel::Piece& piece) {
     switch (piece.kind) {
       case owmodel::PieceKind::kText:
       case owmodel::PieceKind::kMark:
-        WriteRun(piece.style, piece.text, document);
+        if (!span_open || piece.style != span_style) {
+          if (span_open) document_.closeSpan();
+          document_.openSpan(SpanProperties(piece.style, document));
+          span_open = true;
+          span_style = piece.style;
+        }
+        WriteText(piece.text);
         break;
       case owmodel::PieceKind::kTab:
+        if (span_open && (span_style.attributes & kLineAttributes) != 0) {
+          document_.closeSpan();
+          span_open = false;
+        }
         document_.insertTab();
         after_character_ = false;
         break;
@@ -190,6 +216,7 @@ void TextInterfaceDriver::WriteParagraph(const owmodel::Paragraph& paragraph,
         break;
     }
   });
+  if (span_open) document_.closeSpan();
   document_.closeParagraph();
 }
 
@@ -241,13 +268,6 @@ const RVNGPropertyList& TextInterfaceDriver::ParagraphProperties(
     properties.insert("style:tab-stops", stops);
   }
   return properties;
-}
-
-void TextInterfaceDriver::WriteRun(const owmodel::RunStyle& style, std::string_view text,
-                                   const owmodel::DocumentFacts& document) {
-  document_.openSpan(SpanProperties(style, document));
-  WriteText(text);
-  document_.closeSpan();
 }
 
 const RVNGPropertyList& TextInterfaceDriver::SpanProperties(

@@ -26,7 +26,9 @@
 //    indent (a negative position), which only a tab on the first line
 //    before the indent could reach; LibreOffice takes such a tab to the
 //    indent;
-//  - spans: fo:font-weight bold, fo:font-style italic,
+//  - spans, one while the style lasts (across tabs, unless underlined or
+//    struck through, and soft line ends):
+//    fo:font-weight bold, fo:font-style italic,
 //    style:text-underline-type and style:text-line-through-type single,
 //    fo:font-size from the character height, and style:font-name: the
 //    document's first font is the body face, kBodyFont; any other font
@@ -79,8 +81,6 @@ class TextInterfaceDriver final : public owmodel::ParagraphSink {
                       const owmodel::DocumentFacts& document);
   const librevenge::RVNGPropertyList& ParagraphProperties(
       const owmodel::Paragraph& paragraph, const owmodel::DocumentFacts& document);
-  void WriteRun(const owmodel::RunStyle& style, std::string_view text,
-                const owmodel::DocumentFacts& document);
   const librevenge::RVNGPropertyList& SpanProperties(
       const owmodel::RunStyle& style, const owmodel::DocumentFacts& document);
   void WriteText(std::string_view text);

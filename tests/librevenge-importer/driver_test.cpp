@@ -65,8 +65,7 @@ TEST(TextInterfaceDriver, MapsEveryConstruct) {
        "EmitProperty 13 0 0 0\nText b\nEmitBreak 1\n",
        std::string("openParagraph(fo:line-height: 100.0000%, fo:margin-left: 0.5000in, "
                    "fo:text-align: left, fo:text-indent: -0.5000in)\n") +
-           kPlainSpan + "insertText(a)\ncloseSpan\ninsertLineBreak\n" + kPlainSpan +
-           "insertText(b)\n"},
+           kPlainSpan + "insertText(a)\ninsertLineBreak\ninsertText(b)\ncloseSpan\n"},
       {"an indent past the page is held ten columns inside its text area",
        "Text a\nEmitProperty 13 60624 0 0\nEmitBreak 1\nEmitSpecialChar 4\n"
        "EmitProperty 13 0 0 0\nText b\nEmitBreak 1\n",
@@ -88,8 +87,7 @@ TEST(TextInterfaceDriver, MapsEveryConstruct) {
        std::string("openParagraph(fo:line-height: 100.0000%, fo:text-align: left, "
                    "style:tab-stops: ((style:position: 0.2000in, style:type: left), "
                    "(style:position: 0.8000in, style:type: left)))\n") +
-           kPlainSpan + "insertText(a)\ncloseSpan\ninsertTab\n" + kPlainSpan +
-           "insertText(b)\n"},
+           kPlainSpan + "insertText(a)\ninsertTab\ninsertText(b)\ncloseSpan\n"},
       {"... counted from the indent",
        "EmitProperty 21 0 0 0\nEmitTabStop 1 0 288\nEmitTabStop 1 0 1152\n"
        "EmitProperty 23 0 0 0\nText a\nEmitProperty 13 144 0 0\nEmitBreak 1\n"
@@ -108,9 +106,20 @@ TEST(TextInterfaceDriver, MapsEveryConstruct) {
        "fo:margin-right: -1.0000in, "},
       {"bare spaces only between characters, every other space insertSpace",
        "Text  a  b \nEmitSpecialChar 1\nText c d\nEmitBreak 1\n",
-       std::string("insertSpace\ninsertText(a)\ninsertSpace\ninsertSpace\ninsertText(b)\n"
-                   "insertSpace\ncloseSpan\ninsertTab\n") +
-           kPlainSpan + "insertText(c d)\n"},
+       "insertSpace\ninsertText(a)\ninsertSpace\ninsertSpace\ninsertText(b)\n"
+       "insertSpace\ninsertTab\ninsertText(c d)\n"},
+      {"a span lasts while its style does",
+       "EmitProperty 8 2 1 0\nText a\nEmitSpecialChar 1\nText b\nEmitProperty 8 2 0 0\n"
+       "EmitSpecialChar 1\nText c\nEmitBreak 1\n",
+       std::string(
+           "fo:font-weight: bold, style:font-name: Liberation Mono)\ninsertText(a)\n"
+           "insertTab\ninsertText(b)\ninsertTab\ncloseSpan\n") +
+           kPlainSpan + "insertText(c)\ncloseSpan\ncloseParagraph\n"},
+      {"... but a tab ends an underlined one, whose line would cross the tab",
+       "EmitProperty 8 4 1 0\nText a\nEmitSpecialChar 1\nText b\nEmitBreak 1\n",
+       "style:text-underline-type: single)\ninsertText(a)\ncloseSpan\ninsertTab\n"
+       "openSpan(fo:font-size: 12.0000pt, style:font-name: Liberation Mono, "
+       "style:text-underline-type: single)\ninsertText(b)\n"},
       {"... counting the character before a span",
        "Text a\nEmitProperty 8 2 1 0\nText  b\nEmitBreak 1\n",
        "fo:font-weight: bold, style:font-name: Liberation Mono)\ninsertText( b)\n"},

@@ -66,8 +66,8 @@ TEST(OWDocument, ParsesADocumentIntoTheTextInterface) {
         "fo:font-weight: bold, style:font-name: Liberation Mono)\ninsertText(MEMO)\n",
         "closeHeader\nopenFooter(librevenge:occurrence: all)\n",
         "insertText(Page footer)\ncloseSpan\ncloseParagraph\ncloseFooter\n",
-        "insertText(To:)\ncloseSpan\ninsertTab\n", "insertText(Price \u00a23)",
-        "closePageSpan\nendDocument\n"}) {
+        "insertText(To:)\ninsertTab\ninsertText(All staff)\n",
+        "insertText(Price \u00a23)", "closePageSpan\nendDocument\n"}) {
     EXPECT_NE(calls.find(expected), std::string::npos) << expected << "\nin:\n" << calls;
   }
   EXPECT_EQ(stream.tell(), 0);
