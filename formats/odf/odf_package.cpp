@@ -9,6 +9,7 @@
 namespace owrender {
 namespace {
 
+constexpr zip_uint32_t kFastestLevel = 1;
 // 1980-01-01 00:00:00 in MS-DOS form: day 1 of month 1 of year 0 from 1980.
 constexpr zip_uint16_t kDosTime = 0;
 constexpr zip_uint16_t kDosDate = (1 << 5) | 1;
@@ -34,7 +35,7 @@ using Archive = std::unique_ptr<zip_t, ArchiveDiscard>;
 }
 
 void AddMember(zip_t* archive, std::string_view path, std::string_view bytes,
-               zip_int32_t method) {
+               zip_int32_t method, zip_uint32_t level = 0) {
   zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
   if (source == nullptr) Fail("a member's data", zip_strerror(archive));
   const std::string name(path);
@@ -44,7 +45,7 @@ void AddMember(zip_t* archive, std::string_view path, std::string_view bytes,
     Fail(name.c_str(), zip_strerror(archive));
   }
   const auto entry = static_cast<zip_uint64_t>(index);
-  if (zip_set_file_compression(archive, entry, method, 0) != 0 ||
+  if (zip_set_file_compression(archive, entry, method, level) != 0 ||
       zip_file_set_dostime(archive, entry, kDosTime, kDosDate, 0) != 0) {
     Fail(name.c_str(), zip_strerror(archive));
   }
@@ -78,7 +79,7 @@ void WritePackage(std::ostream& out, std::string_view media_type,
 
   AddMember(archive.get(), "mimetype", media_type, ZIP_CM_STORE);
   for (const PackagePart& part : parts) {
-    AddMember(archive.get(), part.path, part.bytes, ZIP_CM_DEFLATE);
+    AddMember(archive.get(), part.path, part.bytes, ZIP_CM_DEFLATE, kFastestLevel);
   }
   if (zip_close(archive.get()) != 0) Fail("the archive", zip_strerror(archive.get()));
   archive.release();  // zip_close freed it

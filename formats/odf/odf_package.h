@@ -1,8 +1,10 @@
 // An ODF package: a zip archive whose first member is "mimetype", stored
 // uncompressed so that its text stands at a fixed offset, followed by the
-// document's parts, deflated. Every member carries the same fixed time
-// (1980-01-01 00:00, the earliest a zip entry holds), so one document
-// always gives the same bytes.
+// document's parts, deflated at zlib's fastest level (on prose the XML
+// shrinks to a fifth; the default level makes it a quarter smaller again
+// but takes longer than all the rest of the conversion). Every member
+// carries the same fixed time (1980-01-01 00:00, the earliest a zip entry
+// holds), so one document always gives the same bytes.
 #ifndef OWRENDER_ODF_ODF_PACKAGE_H
 #define OWRENDER_ODF_ODF_PACKAGE_H
 
