@@ -3,9 +3,7 @@
 // document model, and the model's paragraphs driven into the interface.
 #include <algorithm>
 #include <exception>
-#include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "libofficewriter/OWDocument.h"
