@@ -2,8 +2,8 @@
 # Builds the benchmarks in release mode and runs all of them: module decode
 # against the limit loop (do-nothing routines in the executable, then in a
 # shared library), instructions per byte, the converter against the
-# text limit, strings and cat, batch scaling, archives against loose
-# files and the Python package, each on the writer's
+# text limit, strings and cat, the ODF output and its memory, batch scaling,
+# archives against loose files and the Python package, each on the writer's
 # document kinds and the independent generator's shapes. The tables go to
 # standard output and to BUILD_DIR/bench-results/.
 # Usage: bench/run-all.sh [BUILD_DIR]   (default: build/release)
@@ -59,6 +59,8 @@ echo
 "$here/callgrind.sh" "$build"
 echo
 "$here/converter.sh" "$build"
+echo
+"$here/odf.sh" "$build"
 echo
 "$here/batch.sh" "$build"
 echo

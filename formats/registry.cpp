@@ -4,6 +4,7 @@
 #include "html/html_renderer.h"
 #include "json/json_renderer.h"
 #include "markdown/markdown_renderer.h"
+#include "odf/odf_renderer.h"
 #include "owrender/renderer.h"
 #include "text/text_renderer.h"
 #include "trace/trace_renderer.h"
@@ -15,14 +16,17 @@ struct FormatInfo {
   Format format;
   std::string_view name;
   std::string_view extension;
+  bool binary = false;
 };
 
-constexpr std::array<FormatInfo, 5> kFormats = {{
+constexpr std::array<FormatInfo, 7> kFormats = {{
     {Format::kText, "text", ".txt"},
     {Format::kHtml, "html", ".html"},
     {Format::kJson, "json", ".json"},
     {Format::kTrace, "trace", ".trace"},
     {Format::kMarkdown, "markdown", ".md"},
+    {Format::kOdt, "odt", ".odt", true},
+    {Format::kFodt, "fodt", ".fodt"},
 }};
 
 const FormatInfo& InfoOf(Format format) {
@@ -51,6 +55,8 @@ std::string_view FormatName(Format format) { return InfoOf(format).name; }
 
 std::string_view FormatExtension(Format format) { return InfoOf(format).extension; }
 
+bool FormatIsBinary(Format format) { return InfoOf(format).binary; }
+
 std::unique_ptr<Renderer> MakeRenderer(Format format, const RenderOptions& options,
                                        std::ostream& out) {
   switch (format) {
@@ -62,6 +68,10 @@ std::unique_ptr<Renderer> MakeRenderer(Format format, const RenderOptions& optio
       return std::make_unique<TraceRenderer>(out);
     case Format::kMarkdown:
       return std::make_unique<MarkdownRenderer>(options, out);
+    case Format::kOdt:
+      return std::make_unique<OdfRenderer>(options, out, OdfRenderer::Form::kPackage);
+    case Format::kFodt:
+      return std::make_unique<OdfRenderer>(options, out, OdfRenderer::Form::kFlatXml);
     case Format::kText:
       break;
   }

@@ -59,13 +59,14 @@ std::vector<std::string> ModuleScripts() {
   return scripts;
 }
 
-// Format (bits 0-1 and 6) with header and footer; stop every N-th break;
-// read buffer in KB; checkpoint to render from again
-// (fuzz/render_fuzzer.cpp).
+// Format (bits 0-1, and 6-7 above them: Markdown, ODT and flat ODF) with
+// header and footer; stop every N-th break; read buffer in KB; checkpoint
+// to render from again (fuzz/render_fuzzer.cpp).
 std::vector<std::string> RenderScripts() {
-  return {std::string("\x10\0\0\0", 4), std::string("\x11\x02\x01\x01", 4),
+  return {std::string("\x10\0\0\0", 4),     std::string("\x11\x02\x01\x01", 4),
           std::string("\x32\x01\0\x05", 4), std::string("\x13\x03\x02\x02", 4),
-          std::string("\x50\0\0\0", 4), std::string("\x44\x02\x01\x01", 4)};
+          std::string("\x50\0\0\0", 4),     std::string("\x44\x02\x01\x01", 4),
+          std::string("\x51\x02\x01\x01", 4), std::string("\x52\x01\0\x03", 4)};
 }
 
 void Write(const fs::path &path, const std::string &bytes) {

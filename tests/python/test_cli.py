@@ -70,4 +70,5 @@ def test_failures_and_usage(documents, tmp_path):
                       ["-r", tmp_path]):
         usage = owreader_cli(*arguments)
         assert usage.returncode == 2 and b"usage:" in usage.stderr, arguments
-    assert ", ".join(owreader.formats()).encode() in owreader_cli("--help").stdout
+    help_words = b" ".join(owreader_cli("--help").stdout.split())  # help text wraps lines
+    assert ", ".join(owreader.formats()).encode() in help_words
