@@ -1,6 +1,7 @@
 // The formats by name, and the renderer of each.
 #include <array>
 
+#include "docx/docx_renderer.h"
 #include "html/html_renderer.h"
 #include "json/json_renderer.h"
 #include "owrender/renderer.h"
@@ -14,13 +15,15 @@ struct FormatInfo {
   Format format;
   std::string_view name;
   std::string_view extension;
+  bool binary = false;
 };
 
-constexpr std::array<FormatInfo, 4> kFormats = {{
+constexpr std::array<FormatInfo, 5> kFormats = {{
     {Format::kText, "text", ".txt"},
     {Format::kHtml, "html", ".html"},
     {Format::kJson, "json", ".json"},
     {Format::kTrace, "trace", ".trace"},
+    {Format::kDocx, "docx", ".docx", true},
 }};
 
 const FormatInfo& InfoOf(Format format) {
@@ -43,6 +46,8 @@ std::string_view FormatName(Format format) { return InfoOf(format).name; }
 
 std::string_view FormatExtension(Format format) { return InfoOf(format).extension; }
 
+bool FormatIsBinary(Format format) { return InfoOf(format).binary; }
+
 std::unique_ptr<Renderer> MakeRenderer(Format format, const RenderOptions& options,
                                        std::ostream& out) {
   switch (format) {
@@ -52,6 +57,8 @@ std::unique_ptr<Renderer> MakeRenderer(Format format, const RenderOptions& optio
       return std::make_unique<JsonRenderer>(options, out);
     case Format::kTrace:
       return std::make_unique<TraceRenderer>(out);
+    case Format::kDocx:
+      return std::make_unique<DocxRenderer>(options, out);
     case Format::kText:
       break;
   }
