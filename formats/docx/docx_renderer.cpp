@@ -14,18 +14,12 @@ unsigned DeflateThreads() {
   return processors <= 1 ? 0 : std::min(processors, 4u);
 }
 
-uint32_t TextWidth(const PageLayout& page) {
-  const uint32_t margins = page.margin_left + page.margin_right;
-  return page.width > margins ? page.width - margins : 0;
-}
-
 }  // namespace
 
 DocxRenderer::DocxRenderer(const RenderOptions& options, std::ostream& out)
     : ModelRenderer(options, owmodel::RunStyles::kKept),
       page_(options.page),
-      writers_(std::max(DeflateThreads(), 1u),
-               docx::ParagraphXml(TextWidth(options.page))),
+      writers_(std::max(DeflateThreads(), 1u), docx::ParagraphXml(options.page)),
       package_(out, DeflateThreads(),
                [this] { return std::make_unique<docx::ParagraphBatch>(writers_); }) {
   package_.Add(docx::kRootRelationshipsName, docx::RootRelationships());

@@ -99,9 +99,13 @@ std::string MakeRunStart(owmodel::AttributeSet attributes, bool body_font,
 
 }  // namespace
 
-ParagraphXml::ParagraphXml(uint32_t text_width)
-    : max_indent_(text_width > OW_TWIPS_PER_COLUMN ? text_width - OW_TWIPS_PER_COLUMN
-                                                   : 0) {
+ParagraphXml::ParagraphXml(const PageLayout& page)
+    : text_width_(page.width > page.margin_left + page.margin_right
+                      ? page.width - page.margin_left - page.margin_right
+                      : 0),
+      right_margin_(page.margin_right),
+      max_indent_(text_width_ > OW_TWIPS_PER_COLUMN ? text_width_ - OW_TWIPS_PER_COLUMN
+                                                    : 0) {
   for (std::size_t set = 0; set < 16; ++set) {
     const auto attributes = static_cast<owmodel::AttributeSet>(set);
     run_starts_[0][set] = MakeRunStart(attributes, true, kBodyHalfPoints);
@@ -183,13 +187,25 @@ std::string_view ParagraphXml::Properties(const ParagraphView& paragraph) {
     AppendNumber(xml, lines);
     xml += "\" w:lineRule=\"auto\"/>";
   }
-  if (paragraph.indent > 0 && max_indent_ > 0) {
-    const uint32_t indent = std::min(paragraph.indent, max_indent_);
-    xml += "<w:ind w:left=\"";
-    AppendNumber(xml, indent);
-    xml += "\" w:hanging=\"";
-    AppendNumber(xml, indent);
-    xml += "\"/>";
+  const uint32_t indent = std::min(paragraph.indent, max_indent_);
+  const uint32_t reach = TabbedLineReach(paragraph);
+  const uint32_t overhang =
+      reach > text_width_ ? std::min(reach - text_width_, right_margin_) : 0;
+  if (indent > 0 || overhang > 0) {
+    xml += "<w:ind";
+    if (indent > 0) {
+      xml += " w:left=\"";
+      AppendNumber(xml, indent);
+      xml += "\" w:hanging=\"";
+      AppendNumber(xml, indent);
+      xml += '"';
+    }
+    if (overhang > 0) {
+      xml += " w:right=\"-";
+      AppendNumber(xml, overhang);
+      xml += '"';
+    }
+    xml += "/>";
   }
   if (paragraph.alignment == owmodel::Alignment::kCentre)
     xml += "<w:jc w:val=\"center\"/>";
@@ -198,6 +214,34 @@ std::string_view ParagraphXml::Properties(const ParagraphView& paragraph) {
     xml += "</w:pPr>";
   }
   return xml;
+}
+
+// Columns as the model counts them: characters from the line's start, a
+// tab going on at its target, a soft line end's line starting at the indent.
+uint32_t ParagraphXml::TabbedLineReach(const ParagraphView& paragraph) {
+  const uint32_t indent_column = paragraph.indent / OW_TWIPS_PER_COLUMN;
+  bool tabbed = false;
+  uint32_t column = 0;
+  uint32_t widest = 0;
+  for (std::size_t i = 0; i < paragraph.piece_count; ++i) {
+    const owmodel::ParagraphContent::Stored piece = paragraph.Piece(i);
+    switch (piece.kind) {
+      case PieceKind::kText:
+      case PieceKind::kMark:
+        column += owmodel::CodePoints(
+            paragraph.text.substr(piece.begin, paragraph.PieceEnd(i) - piece.begin));
+        break;
+      case PieceKind::kTab:
+        tabbed = true;
+        column = owmodel::ParagraphFormat::TabFrom(paragraph.tab_stops, column).column;
+        break;
+      case PieceKind::kLineBreak:
+        column = indent_column;
+        break;
+    }
+    widest = std::max(widest, column);
+  }
+  return tabbed ? (widest + 1) * OW_TWIPS_PER_COLUMN : 0;
 }
 
 std::string_view ParagraphXml::RunStart(const owmodel::RunStyle& style, bool body_font) {

@@ -8,7 +8,11 @@
 //  - w:ind: the hanging indent, w:left with as much w:hanging, so that the
 //    first line starts at the margin and the lines after a soft line end at
 //    the indent; a damaged document's indent is held to the page's text
-//    width less one column;
+//    width less one column. A line with tabs that reaches beyond the text
+//    width (with a column to spare: the face's characters are a hair wider
+//    than a tenth of an inch) gets a negative w:right reaching into the
+//    right margin, as far as the paper's edge, so that its columns stay
+//    aligned instead of wrapping;
 //  - w:jc: centred paragraphs.
 // Its runs (w:r): neighbouring pieces of one style share a run; the
 // properties (w:rPr) are w:rFonts for a font other than the document's
@@ -28,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "owrender/page_layout.h"
 #include "paragraph_batch.h"
 #include "zip/byte_buffer.h"
 
@@ -35,8 +40,7 @@ namespace owrender::docx {
 
 class ParagraphXml {
  public:
-  // `text_width`: twips between the page's margins.
-  explicit ParagraphXml(uint32_t text_width);
+  explicit ParagraphXml(const PageLayout& page);
 
   void Write(const ParagraphView& paragraph, zip::ByteBuffer& out);
   // Room for a paragraph's stops, which the batch reads into.
@@ -47,6 +51,11 @@ class ParagraphXml {
   std::string_view RunStart(const owmodel::RunStyle& style, bool body_font);
   void WriteText(std::string_view text, zip::ByteBuffer& out);
 
+  // How far a tabbed line of the paragraph reaches, in twips; 0 without tabs.
+  uint32_t TabbedLineReach(const ParagraphView& paragraph);
+
+  const uint32_t text_width_;
+  const uint32_t right_margin_;
   const uint32_t max_indent_;
   std::vector<uint32_t> stops_scratch_;
   // The w:tabs of the ruler last written: a ruler holds for many paragraphs.
