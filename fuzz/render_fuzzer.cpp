@@ -2,11 +2,13 @@
 // document with the module into a renderer, and the same document is then
 // rendered again from one of its checkpoints into a fresh instance.
 //
-// Input: byte 0 picks the format (bits 0-1), the encoding (bits 2-3), header
-// and footer (bit 4) and an HTML fragment (bit 5); byte 1 stops at every
-// N-th break (0: never); byte 2 is the read buffer in KB (0: the module's
-// default); byte 3 the checkpoint to render from again. The rest is the
-// document. A trace must read back as the very calls the renderer was given.
+// Input: byte 0 picks the format (bits 0-1, or DOCX with bit 6), the
+// encoding (bits 2-3), header and footer (bit 4), an HTML fragment (bit 5)
+// and the A4 page (bit 7); byte 1 stops at every N-th break (0: never);
+// byte 2 is the read buffer in KB (0: the module's default); byte 3 the
+// checkpoint to render from again. The rest is the document. A trace must
+// read back as the very calls the renderer was given; a DOCX package must
+// be a sound ZIP file of well-formed XML parts, each with its content type.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <sstream>
 #include <vector>
 
+#include "docx_check.h"
 #include "owevents/trace.h"
 #include "owhost/host_kit.h"
 #include "owhost/routine_sink.h"
@@ -56,6 +59,12 @@ void Render(const owrender::RenderOptions& options, owrender::Format format,
   if (format != owrender::Format::kTrace) {
     decode(renderer->sink());
     renderer->Finish();
+    if (format == owrender::Format::kDocx) {
+      if (const std::string fault = owfuzz::DocxPackageFault(out.str()); !fault.empty()) {
+        std::fprintf(stderr, "unsound DOCX package: %s\n", fault.c_str());
+        std::abort();
+      }
+    }
     return;
   }
   Tee tee(renderer->sink());
@@ -77,11 +86,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kScriptSize) return 0;
-  const auto format = static_cast<owrender::Format>(data[0] & 3);
+  const auto format = (data[0] & 0x40) != 0 ? owrender::Format::kDocx
+                                            : static_cast<owrender::Format>(data[0] & 3);
   owrender::RenderOptions options;
   options.encoding = static_cast<owcodepage::Encoding>(((data[0] >> 2) & 3) % 3);
   options.header_footer = (data[0] & 0x10) != 0;
   options.html_fragment = (data[0] & 0x20) != 0;
+  options.page = (data[0] & 0x80) != 0 ? owrender::kA4Page : owrender::kLetterPage;
   owhost::ConvertOptions convert;
   convert.session.stop = owhost::StopPolicy::Every(data[1]);
   convert.session.read_buffer_kb = data[2] & 0x0F;

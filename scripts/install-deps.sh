@@ -9,7 +9,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libarchive-dev libssl-dev libisal-dev zlib1g-dev)
 tests=(clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev valgrind
        python3 man-db parallel rsync python3-docx libreoffice-writer-nogui pandoc
-       libxml2-utils poppler-utils)
+       libxml2-utils libxml2-dev poppler-utils)
 case "${1-}" in
   build) required=("${build[@]}") optional=() ;;
   "") required=("${build[@]}" "${tests[@]}") optional=(chromium) ;;
