@@ -3,8 +3,8 @@
 # against the limit loop (do-nothing routines in the executable, then in a
 # shared library), instructions per byte, the converter against the
 # text limit, strings and cat, batch scaling and archives against loose
-# files, each on the writer's
-# document kinds and the independent generator's shapes. The tables go to
+# files, DOCX against the text limit and against LibreOffice, each on the
+# writer's document kinds and the independent generator's shapes. The tables go to
 # standard output and to BUILD_DIR/bench-results/.
 # Usage: bench/run-all.sh [BUILD_DIR]   (default: build/release)
 # OW_BENCH_PROCESSES (default 5) runs each decode benchmark in that many
@@ -63,3 +63,7 @@ echo
 "$here/batch.sh" "$build"
 echo
 "$here/archive.sh" "$build"
+echo
+"$here/docx.sh" "$build"
+echo
+"$here/docx_libreoffice.sh" "$build"

@@ -33,16 +33,6 @@ constexpr std::size_t kXmlPerPiece = 160;
 
 }  // namespace
 
-Stored ParagraphView::Piece(std::size_t i) const {
-  Stored piece;
-  std::memcpy(&piece, pieces + i * sizeof(Stored), sizeof piece);
-  return piece;
-}
-
-std::size_t ParagraphView::PieceEnd(std::size_t i) const {
-  return i + 1 < piece_count ? Piece(i + 1).begin : text.size();
-}
-
 void ParagraphBatch::Clear() {
   records_.Clear();
   xml_estimate_ = 0;
@@ -74,27 +64,28 @@ void ParagraphBatch::Add(const owmodel::Paragraph& paragraph,
 
 void ParagraphBatch::Write(zip::ByteBuffer& out, unsigned worker) {
   ParagraphXml& writer = writers_[worker];
-  std::vector<uint32_t>& stops = writer.stops_scratch();
   const char* next = records_.data();
   const char* const end = next + records_.size();
   while (next < end) {
     RecordHead head;
     std::memcpy(&head, next, sizeof head);
     next += sizeof head;
-    // The stops are read into aligned memory; pieces are copied out one by one.
-    stops.resize(head.stop_count);
-    std::memcpy(stops.data(), next, head.stop_count * sizeof(uint32_t));
+    stops_.resize(head.stop_count);
+    if (head.stop_count > 0)
+      std::memcpy(stops_.data(), next, head.stop_count * sizeof(uint32_t));
     next += head.stop_count * sizeof(uint32_t);
+    pieces_.resize(head.piece_count);
+    if (head.piece_count > 0)
+      std::memcpy(pieces_.data(), next, head.piece_count * sizeof(Stored));
+    next += head.piece_count * sizeof(Stored);
     ParagraphView view;
     view.alignment = head.alignment;
     view.indent = head.indent;
     view.line_spacing = head.line_spacing;
-    view.tab_stops = stops;
+    view.tab_stops = stops_;
     if (head.body_font_known) view.body_font = head.body_font;
     view.document_height = head.document_height;
-    view.piece_count = head.piece_count;
-    view.pieces = next;
-    next += head.piece_count * sizeof(Stored);
+    view.pieces = pieces_;
     view.text = std::string_view(next, head.text_size);
     next += head.text_size;
     writer.Write(view, out);

@@ -30,15 +30,13 @@ struct ParagraphView {
   std::span<const uint32_t> tab_stops;
   std::optional<uint32_t> body_font;  // the document's first font, once known
   uint32_t document_height = 0;       // the document's first height, or 0
-  std::size_t piece_count = 0;
+  std::span<const owmodel::ParagraphContent::Stored> pieces;
   std::string_view text;  // every piece's bytes, in order
 
-  // Piece i, copied out of the batch (its bytes may lie unaligned).
-  owmodel::ParagraphContent::Stored Piece(std::size_t i) const;
   // The end of piece i's bytes in `text`.
-  std::size_t PieceEnd(std::size_t i) const;
-
-  const char* pieces = nullptr;  // piece_count stored pieces, unaligned
+  std::size_t PieceEnd(std::size_t i) const {
+    return i + 1 < pieces.size() ? pieces[i + 1].begin : text.size();
+  }
 };
 
 class ParagraphBatch final : public zip::ChunkJob {
@@ -61,6 +59,10 @@ class ParagraphBatch final : public zip::ChunkJob {
 
   std::vector<ParagraphXml>& writers_;
   zip::ByteBuffer records_;
+  // A paragraph's stops and pieces, copied out of the records into aligned
+  // memory while the batch is written.
+  std::vector<uint32_t> stops_;
+  std::vector<owmodel::ParagraphContent::Stored> pieces_;
   std::size_t xml_estimate_ = 0;
 };
 

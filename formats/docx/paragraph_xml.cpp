@@ -72,11 +72,10 @@ bool KeepsSpaces(std::string_view text) {
 // document's for an empty one.
 uint32_t TallestText(const ParagraphView& paragraph) {
   uint32_t tallest = 0;
-  for (std::size_t i = 0; i < paragraph.piece_count; ++i) {
-    const owmodel::ParagraphContent::Stored piece = paragraph.Piece(i);
+  for (const owmodel::ParagraphContent::Stored& piece : paragraph.pieces) {
     if (IsTextual(piece.kind)) tallest = std::max(tallest, piece.style.char_height);
   }
-  if (paragraph.piece_count == 0) tallest = paragraph.document_height;
+  if (paragraph.pieces.empty()) tallest = paragraph.document_height;
   return tallest > 0 ? tallest : kBodyHalfPoints;
 }
 
@@ -118,8 +117,9 @@ void ParagraphXml::Write(const ParagraphView& paragraph, zip::ByteBuffer& out) {
   out.Append(Properties(paragraph));
   bool run_open = false;
   owmodel::RunStyle run_style;  // the open run's
-  for (std::size_t i = 0; i < paragraph.piece_count; ++i) {
-    const owmodel::ParagraphContent::Stored piece = paragraph.Piece(i);
+  const std::span<const owmodel::ParagraphContent::Stored> pieces = paragraph.pieces;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const owmodel::ParagraphContent::Stored& piece = pieces[i];
     // A soft line end joins the run open whatever its style.
     if (!run_open || (piece.kind != PieceKind::kLineBreak && piece.style != run_style)) {
       if (run_open) out.Append("</w:r>");
@@ -135,9 +135,8 @@ void ParagraphXml::Write(const ParagraphView& paragraph, zip::ByteBuffer& out) {
         // The text of this piece and the textual pieces of its style after
         // it, which lie next to it in the text.
         std::size_t last = i;
-        while (last + 1 < paragraph.piece_count) {
-          const owmodel::ParagraphContent::Stored next = paragraph.Piece(last + 1);
-          if (!IsTextual(next.kind) || next.style != piece.style) break;
+        while (last + 1 < pieces.size() && IsTextual(pieces[last + 1].kind) &&
+               pieces[last + 1].style == piece.style) {
           ++last;
         }
         const std::string_view text =
@@ -219,20 +218,22 @@ std::string_view ParagraphXml::Properties(const ParagraphView& paragraph) {
 // Columns as the model counts them: characters from the line's start, a
 // tab going on at its target, a soft line end's line starting at the indent.
 uint32_t ParagraphXml::TabbedLineReach(const ParagraphView& paragraph) {
+  const std::span<const owmodel::ParagraphContent::Stored> pieces = paragraph.pieces;
+  if (std::none_of(pieces.begin(), pieces.end(),
+                   [](const auto& piece) { return piece.kind == PieceKind::kTab; })) {
+    return 0;
+  }
   const uint32_t indent_column = paragraph.indent / OW_TWIPS_PER_COLUMN;
-  bool tabbed = false;
   uint32_t column = 0;
   uint32_t widest = 0;
-  for (std::size_t i = 0; i < paragraph.piece_count; ++i) {
-    const owmodel::ParagraphContent::Stored piece = paragraph.Piece(i);
-    switch (piece.kind) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    switch (pieces[i].kind) {
       case PieceKind::kText:
       case PieceKind::kMark:
-        column += owmodel::CodePoints(
-            paragraph.text.substr(piece.begin, paragraph.PieceEnd(i) - piece.begin));
+        column += owmodel::CodePoints(paragraph.text.substr(
+            pieces[i].begin, paragraph.PieceEnd(i) - pieces[i].begin));
         break;
       case PieceKind::kTab:
-        tabbed = true;
         column = owmodel::ParagraphFormat::TabFrom(paragraph.tab_stops, column).column;
         break;
       case PieceKind::kLineBreak:
@@ -241,7 +242,7 @@ uint32_t ParagraphXml::TabbedLineReach(const ParagraphView& paragraph) {
     }
     widest = std::max(widest, column);
   }
-  return tabbed ? (widest + 1) * OW_TWIPS_PER_COLUMN : 0;
+  return (widest + 1) * OW_TWIPS_PER_COLUMN;
 }
 
 std::string_view ParagraphXml::RunStart(const owmodel::RunStyle& style, bool body_font) {

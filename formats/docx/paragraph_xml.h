@@ -43,8 +43,6 @@ class ParagraphXml {
   explicit ParagraphXml(const PageLayout& page);
 
   void Write(const ParagraphView& paragraph, zip::ByteBuffer& out);
-  // Room for a paragraph's stops, which the batch reads into.
-  std::vector<uint32_t>& stops_scratch() { return stops_scratch_; }
 
  private:
   std::string_view Properties(const ParagraphView& paragraph);
@@ -57,7 +55,6 @@ class ParagraphXml {
   const uint32_t text_width_;
   const uint32_t right_margin_;
   const uint32_t max_indent_;
-  std::vector<uint32_t> stops_scratch_;
   // The w:tabs of the ruler last written: a ruler holds for many paragraphs.
   std::vector<uint32_t> tabs_stops_;
   std::string tabs_;
