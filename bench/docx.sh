@@ -22,6 +22,9 @@ cpu_seconds() {
   rm -f "$out"
 }
 
+# mb SECONDS: the document's throughput in MB/s (10^6 bytes).
+mb() { ow_div "$bytes" "$(awk -v s="$1" 'BEGIN { print s * 1e6 }')" 0; }
+
 {
   ow_machine
   echo
@@ -39,8 +42,13 @@ cpu_seconds() {
       bytes=$(stat -c %s "$doc")
       cat "$doc" > /dev/null  # into the page cache
       limit=$(ow_best_seconds "$runs" "$BIN/ow_text_baseline" "$doc")
+      # A package whose body would pass 4 GiB is refused (no ZIP64).
+      if ! error=$("$BIN/owconvert" --to docx -o /dev/null "$doc" 2>&1); then
+        echo "| $name | $(mb "$limit") |" \
+             "${error##*: } | | | | | |"
+        continue
+      fi
       docx=$(ow_best_seconds "$runs" "$BIN/owconvert" --to docx "$doc")
-      mb() { ow_div "$bytes" "$(awk -v s="$1" 'BEGIN { print s * 1e6 }')" 0; }
       echo "| $name | $(mb "$limit") | $(mb "$docx") | $(ow_div "$limit" "$docx") |" \
            "$(cpu_seconds "$BIN/owconvert" --to docx "$doc") |" \
            "$(ow_div "$(ow_output_bytes "$BIN/owconvert" --to docx "$doc")" "$bytes") |" \

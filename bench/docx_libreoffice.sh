@@ -39,16 +39,16 @@ soffice_run() {  # soffice_run OUTDIR TARGET FILE...
 # The documents' ODT.
 if "$BIN/owconvert" --to odt -o /dev/null "$docs/doc-0.ow" 2> /dev/null; then
   odt_source="owconvert --to odt"
-  "$BIN/owconvert" --to odt -q --out-dir "$work/odt" -r "$docs"
+  "$BIN/owconvert" --to odt -q --out-dir "$work/odt" "$docs"/*.ow
 else
   odt_source="LibreOffice from owconvert's DOCX"
-  "$BIN/owconvert" --to docx -q --out-dir "$work/docx" -r "$docs"
+  "$BIN/owconvert" --to docx -q --out-dir "$work/docx" "$docs"/*.ow
   soffice_run "$work/odt" odt "$work"/docx/*.docx
 fi
 [[ $(find "$work/odt" -name '*.odt' | wc -l) -eq $count ]] || { echo "missing ODT" >&2; exit 1; }
 
 clear_out() { rm -rf "${work:?}/out"; }
-owconvert_docx() { "$BIN/owconvert" --to docx -q --jobs "$1" --out-dir "$work/out" -r "$docs"; }
+owconvert_docx() { "$BIN/owconvert" --to docx -q --jobs "$1" --out-dir "$work/out" "$docs"/*.ow; }
 libreoffice_docx() { soffice_run "$work/out" docx "$work"/odt/*.odt; }
 
 one=$(ow_best_seconds --before clear_out "$runs" owconvert_docx 1)

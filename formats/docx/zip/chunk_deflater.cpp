@@ -28,7 +28,10 @@ struct ChunkDeflater::Worker {
     std::size_t room = bytes.size() + bytes.size() / 16 + 1024;
     for (;;) {
       if (chunk.output.size() < room) chunk.output.resize(room);
-      isal_zstream stream;
+      // Zeroed first: the initialisation leaves fields the compression
+      // reads (hist_bits, the window), and their garbage would change the
+      // bytes from one run to the next.
+      isal_zstream stream{};
       isal_deflate_stateless_init(&stream);
       stream.level = 1;
       stream.level_buf = level_buffer.get();

@@ -219,6 +219,7 @@ TEST_F(OwconvertCli, RejectsBadUsageWithStatusTwo) {
       {"--out-dir - a.ow", "--out-dir needs a directory name, not '-'"},
       {"--out-dir '' a.ow", "--out-dir needs a directory name, not ''"},
       {"-o '' a.ow", "-o needs a file name"},
+      {"--to docx --page b5 a.ow", "unknown page size 'b5' (letter or a4)"},
   };
   for (const Case& c : cases) {
     const ToolRun run = Convert(c.arguments);
@@ -239,6 +240,28 @@ TEST_F(OwconvertCli, SaysAtOnceThatATerminalGivesNoInput) {
       dir_, "timeout 10 '" OWCONVERT_PATH "' < " + terminal.path());
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("no input given"), std::string::npos) << run.err;
+}
+
+// A DOCX package is binary: not written to a terminal, written anywhere else.
+TEST_F(OwconvertCli, WritesNoDocxToATerminal) {
+  Spit(dir_ / "a.ow", Letter("A"));
+  const owtooltest::Terminal terminal;
+  ASSERT_NE(terminal.path(), "") << "no pseudo-terminal";
+  const ToolRun refused = Convert("--to docx a.ow > " + terminal.path());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(
+      refused.err.find("docx output is binary and not written to a terminal: give -o "
+                       "FILE or --out-dir"),
+      std::string::npos)
+      << refused.err;
+  const ToolRun piped = Convert("--to DOCX a.ow");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out.substr(0, 4), std::string("PK\x03\x04", 4));
+  EXPECT_EQ(Convert("--to docx -q --out-dir out a.ow").status, 0);
+  EXPECT_EQ(Slurp(dir_ / "out/a.docx"), piped.out);
+  const ToolRun a4 = Convert("--to docx --page A4 a.ow");
+  EXPECT_EQ(a4.status, 0) << a4.err;
+  EXPECT_NE(a4.out, piped.out);
 }
 
 TEST_F(OwconvertCli, TakesFormatAndEncodingNamesInAnyCase) {
