@@ -7,7 +7,9 @@
 # converting owconvert's DOCX (untimed, before the clock starts). owconvert
 # runs with one job, as LibreOffice converts one document at a time, and
 # with one per processor. Best of OW_BENCH_RUNS (default 3) for owconvert,
-# one run for LibreOffice.
+# one run for LibreOffice, which converts the files in groups of 100 (one
+# process each, one after the other): a single process stopped without a
+# word after about 250 documents.
 # Usage: bench/docx_libreoffice.sh [BUILD_DIR]   (default: build/release)
 set -euo pipefail
 source "$(dirname "$0")/bench-lib.sh"
@@ -29,11 +31,14 @@ work=$(mktemp -d -p "$([[ -d /dev/shm ]] && echo /dev/shm || echo /tmp)")
 trap 'rm -rf "$work"' EXIT
 cat "$docs"/*.ow > /dev/null
 
-soffice_run() {  # soffice_run OUTDIR TARGET FILE...
+soffice_run() {  # soffice_run OUTDIR TARGET FILE...: in groups of 100
   local outdir=$1 target=$2
   shift 2
-  soffice "-env:UserInstallation=file://$work/profile" --headless --norestore \
-    --convert-to "$target" --outdir "$outdir" "$@" > /dev/null 2>&1
+  local files=("$@") i
+  for ((i = 0; i < ${#files[@]}; i += 100)); do
+    soffice "-env:UserInstallation=file://$work/profile" --headless --norestore \
+      --convert-to "$target" --outdir "$outdir" "${files[@]:i:100}" > /dev/null 2>&1
+  done
 }
 
 # The documents' ODT.
