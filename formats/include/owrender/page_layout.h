@@ -27,7 +27,8 @@ struct PageLayout {
 inline constexpr uint32_t kOneInch = 1440;
 
 // US Letter, 8.5 by 11 inches.
-inline constexpr PageLayout kLetterPage{12240, 15840, kOneInch, kOneInch, kOneInch, kOneInch};
+inline constexpr PageLayout kLetterPage{12240,    15840,    kOneInch,
+                                        kOneInch, kOneInch, kOneInch};
 // ISO A4, 210 by 297 mm.
 inline constexpr PageLayout kA4Page{11906, 16838, kOneInch, kOneInch, kOneInch, kOneInch};
 
