@@ -4,6 +4,8 @@
 #include "docx/docx_renderer.h"
 #include "html/html_renderer.h"
 #include "json/json_renderer.h"
+#include "markdown/markdown_renderer.h"
+#include "odf/odf_renderer.h"
 #include "owrender/renderer.h"
 #include "text/text_renderer.h"
 #include "trace/trace_renderer.h"
@@ -18,11 +20,14 @@ struct FormatInfo {
   bool binary = false;
 };
 
-constexpr std::array<FormatInfo, 5> kFormats = {{
+constexpr std::array<FormatInfo, 8> kFormats = {{
     {Format::kText, "text", ".txt"},
     {Format::kHtml, "html", ".html"},
     {Format::kJson, "json", ".json"},
     {Format::kTrace, "trace", ".trace"},
+    {Format::kMarkdown, "markdown", ".md"},
+    {Format::kOdt, "odt", ".odt", true},
+    {Format::kFodt, "fodt", ".fodt"},
     {Format::kDocx, "docx", ".docx", true},
 }};
 
@@ -34,6 +39,12 @@ const FormatInfo& InfoOf(Format format) {
 }
 
 }  // namespace
+
+std::vector<Format> AllFormats() {
+  std::vector<Format> formats;
+  for (const FormatInfo& info : kFormats) formats.push_back(info.format);
+  return formats;
+}
 
 std::optional<Format> ParseFormat(std::string_view name) {
   for (const FormatInfo& info : kFormats) {
@@ -57,6 +68,12 @@ std::unique_ptr<Renderer> MakeRenderer(Format format, const RenderOptions& optio
       return std::make_unique<JsonRenderer>(options, out);
     case Format::kTrace:
       return std::make_unique<TraceRenderer>(out);
+    case Format::kMarkdown:
+      return std::make_unique<MarkdownRenderer>(options, out);
+    case Format::kOdt:
+      return std::make_unique<OdfRenderer>(options, out, OdfRenderer::Form::kPackage);
+    case Format::kFodt:
+      return std::make_unique<OdfRenderer>(options, out, OdfRenderer::Form::kFlatXml);
     case Format::kDocx:
       return std::make_unique<DocxRenderer>(options, out);
     case Format::kText:

@@ -11,7 +11,7 @@ import xml.etree.ElementTree as ElementTree
 import zipfile
 from pathlib import Path
 
-import docx_readers as readers
+import readers
 
 CONTENT_TYPES_NS = "{http://schemas.openxmlformats.org/package/2006/content-types}"
 RELATIONSHIPS_NS = "{http://schemas.openxmlformats.org/package/2006/relationships}"
@@ -28,7 +28,7 @@ class DocxPackage(unittest.TestCase):
         cls.scratch = tempfile.TemporaryDirectory(prefix="ow-docx-package-")
         work = Path(cls.scratch.name)
         cls.documents = readers.test_documents(work)
-        cls.packages = readers.convert_all(cls.documents, work / "docx")
+        cls.packages = readers.convert_all(cls.documents, work / "docx", "docx")
         cls.work = work
 
     @classmethod
@@ -90,7 +90,7 @@ class DocxPackage(unittest.TestCase):
                 self.assertEqual(len(section.findall(WORDML_NS + "footerReference")), footer)
 
     def test_the_same_document_gives_the_same_bytes(self):
-        for name in ("report", "every-attribute", "cut-memo"):
+        for name in ("report", "blocks-and-attributes", "cut-memo"):
             with self.subTest(document=name):
                 again = readers.owconvert(self.documents[name], "--to", "docx")
                 self.assertEqual(again, self.packages[name].read_bytes())

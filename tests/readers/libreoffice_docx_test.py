@@ -25,7 +25,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-import docx_readers as readers
+import readers
 
 try:
     import docx
@@ -57,7 +57,7 @@ class LibreOfficeReadsDocx(unittest.TestCase):
         cls.scratch = tempfile.TemporaryDirectory(prefix="ow-libreoffice-docx-")
         cls.work = Path(cls.scratch.name)
         cls.documents = readers.test_documents(cls.work)
-        cls.packages = readers.convert_all(cls.documents, cls.work / "docx")
+        cls.packages = readers.convert_all(cls.documents, cls.work / "docx", "docx")
 
     @classmethod
     def tearDownClass(cls):

@@ -10,7 +10,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-import docx_readers as readers
+import readers
 
 MARKS = {"Strong": "bold", "Emph": "italic", "Underline": "underline", "Strikeout": "strikethrough"}
 
@@ -48,7 +48,7 @@ class PandocReadsDocx(unittest.TestCase):
         cls.scratch = tempfile.TemporaryDirectory(prefix="ow-pandoc-docx-")
         work = Path(cls.scratch.name)
         cls.documents = readers.test_documents(work)
-        cls.packages = readers.convert_all(cls.documents, work / "docx")
+        cls.packages = readers.convert_all(cls.documents, work / "docx", "docx")
 
     @classmethod
     def tearDownClass(cls):
@@ -66,7 +66,7 @@ class PandocReadsDocx(unittest.TestCase):
                 self.assertEqual(shown.split(), text.split())
 
     def test_attributes_reach_pandoc(self):
-        shown = [token for token in self.read("every-attribute") if token[0] != " "]
+        shown = [token for token in self.read("blocks-and-attributes") if token[0] != " "]
         every = {"bold", "italic", "underline", "strikethrough"}
         self.assertEqual(shown[:4], [(word, every) for word in "every attribute at once".split()])
         self.assertEqual(shown[4], ("another", frozenset()))

@@ -15,7 +15,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-import docx_readers as readers
+import readers
 
 try:
     import docx
@@ -77,7 +77,7 @@ class PythonDocxReadsDocx(unittest.TestCase):
         cls.scratch = tempfile.TemporaryDirectory(prefix="ow-python-docx-")
         work = Path(cls.scratch.name)
         cls.documents = readers.test_documents(work)
-        cls.packages = readers.convert_all(cls.documents, work / "docx")
+        cls.packages = readers.convert_all(cls.documents, work / "docx", "docx")
 
     @classmethod
     def tearDownClass(cls):
@@ -136,7 +136,7 @@ class PythonDocxReadsDocx(unittest.TestCase):
         self.assertEqual(len(regions["body"][1][0].paragraph_format.tab_stops), 100)
         _, regions = self.regions("huge-indent")
         self.assertEqual(regions["body"][1][0].paragraph_format.left_indent.twips, TEXT_WIDTH - COLUMN)
-        _, regions = self.regions("every-attribute")
+        _, regions = self.regions("blocks-and-attributes")
         first = regions["body"][1][0].runs[0]
         self.assertTrue(first.bold and first.italic and first.underline and first.font.strike)
         self.assertEqual(first.font.name, None)

@@ -1,6 +1,6 @@
-// Renderers: what owconvert writes a document as. Text, HTML, JSON and DOCX
-// are generators over the document model (owmodel), written paragraph by
-// paragraph; the call trace is a raw event sink.
+// Renderers: what owconvert writes a document as. Text, HTML, JSON,
+// Markdown, ODF and DOCX are generators over the document model (owmodel),
+// written paragraph by paragraph; the call trace is a raw event sink.
 #ifndef OWRENDER_RENDERER_H
 #define OWRENDER_RENDERER_H
 
@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "owcodepage/code_page.h"
 #include "owhost/event_sink.h"
@@ -18,9 +19,11 @@
 
 namespace owrender {
 
-enum class Format { kText, kHtml, kJson, kTrace, kDocx };
+enum class Format { kText, kHtml, kJson, kTrace, kMarkdown, kOdt, kFodt, kDocx };
 
-// "text", "html", "json", "trace" or "docx".
+// Every format, in the registry's order.
+OWRENDER_API std::vector<Format> AllFormats();
+// "text", "html", "json", "trace", "markdown", "odt", "fodt" or "docx".
 OWRENDER_API std::optional<Format> ParseFormat(std::string_view name);
 OWRENDER_API std::string_view FormatName(Format format);
 // File name extension of the output, with its dot.
