@@ -1,6 +1,7 @@
 // The formats by name, and the renderer of each.
 #include <array>
 
+#include "docx/docx_renderer.h"
 #include "html/html_renderer.h"
 #include "json/json_renderer.h"
 #include "markdown/markdown_renderer.h"
@@ -19,7 +20,7 @@ struct FormatInfo {
   bool binary = false;
 };
 
-constexpr std::array<FormatInfo, 7> kFormats = {{
+constexpr std::array<FormatInfo, 8> kFormats = {{
     {Format::kText, "text", ".txt"},
     {Format::kHtml, "html", ".html"},
     {Format::kJson, "json", ".json"},
@@ -27,6 +28,7 @@ constexpr std::array<FormatInfo, 7> kFormats = {{
     {Format::kMarkdown, "markdown", ".md"},
     {Format::kOdt, "odt", ".odt", true},
     {Format::kFodt, "fodt", ".fodt"},
+    {Format::kDocx, "docx", ".docx", true},
 }};
 
 const FormatInfo& InfoOf(Format format) {
@@ -72,6 +74,8 @@ std::unique_ptr<Renderer> MakeRenderer(Format format, const RenderOptions& optio
       return std::make_unique<OdfRenderer>(options, out, OdfRenderer::Form::kPackage);
     case Format::kFodt:
       return std::make_unique<OdfRenderer>(options, out, OdfRenderer::Form::kFlatXml);
+    case Format::kDocx:
+      return std::make_unique<DocxRenderer>(options, out);
     case Format::kText:
       break;
   }

@@ -2,14 +2,16 @@
 // document with the module into a renderer, and the same document is then
 // rendered again from one of its checkpoints into a fresh instance.
 //
-// Input: byte 0 picks the format (bits 0-1, and 6-7 above them), the
-// encoding (bits 2-3), header and footer (bit 4) and an HTML fragment (bit
-// 5); byte 1 stops at every N-th break (0: never); byte 2 is the read
-// buffer in KB (0: the module's default); byte 3 the checkpoint to render
-// from again. The rest is the document. A trace must read back as the very
-// calls the renderer was given; Markdown must read, through cmark-gfm, as
-// the text output's text and no markup it did not mean (markdown_check.h);
-// flat ODF must be well-formed XML, and an ODF package valid (odf_checks.h).
+// Input: byte 0 picks the format (bits 0-1, and 6 above them), the
+// encoding (bits 2-3), header and footer (bit 4), an HTML fragment (bit 5)
+// and the A4 page (bit 7); byte 1 stops at every N-th break (0: never);
+// byte 2 is the read buffer in KB (0: the module's default); byte 3 the
+// checkpoint to render from again. The rest is the document. A trace must
+// read back as the very calls the renderer was given; Markdown must read,
+// through cmark-gfm, as the text output's text and no markup it did not
+// mean (markdown_check.h); flat ODF must be well-formed XML, an ODF package
+// valid (odf_checks.h), and a DOCX package a sound ZIP file of well-formed
+// XML parts, each with its content type (docx_check.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "docx_check.h"
 #include "markdown_check.h"
 #include "odf_checks.h"
 #include "owevents/trace.h"
@@ -35,7 +38,7 @@ constexpr size_t kScriptSize = 4;
 constexpr owrender::Format kFormats[] = {
     owrender::Format::kText,  owrender::Format::kHtml,     owrender::Format::kJson,
     owrender::Format::kTrace, owrender::Format::kMarkdown, owrender::Format::kOdt,
-    owrender::Format::kFodt};
+    owrender::Format::kFodt,  owrender::Format::kDocx};
 
 std::optional<owhost::Module> module;
 
@@ -95,6 +98,10 @@ void Check(const owrender::RenderOptions& options, owrender::Format format,
       what = "ODF package";
       problem = owfuzz::PackageProblem(output);
       break;
+    case owrender::Format::kDocx:
+      what = "DOCX package";
+      problem = owfuzz::DocxPackageFault(output);
+      break;
     default:
       break;
   }
@@ -126,11 +133,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kScriptSize) return 0;
   const owrender::Format format =
-      kFormats[((data[0] & 3) | (data[0] & 0xC0) >> 4) % std::size(kFormats)];
+      kFormats[((data[0] & 3) | (data[0] & 0x40) >> 4) % std::size(kFormats)];
   owrender::RenderOptions options;
   options.encoding = static_cast<owcodepage::Encoding>(((data[0] >> 2) & 3) % 3);
   options.header_footer = (data[0] & 0x10) != 0;
   options.html_fragment = (data[0] & 0x20) != 0;
+  options.page = (data[0] & 0x80) != 0 ? owrender::kA4Page : owrender::kLetterPage;
   owhost::ConvertOptions convert;
   convert.session.stop = owhost::StopPolicy::Every(data[1]);
   convert.session.read_buffer_kb = data[2] & 0x0F;

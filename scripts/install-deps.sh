@@ -8,16 +8,16 @@
 # install of it is reported and not fatal.
 set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libarchive-dev libdeflate-dev libssl-dev
-       librevenge-dev libodfgen-dev libzip-dev)
+       librevenge-dev libodfgen-dev libzip-dev libisal-dev zlib1g-dev)
 python=(pybind11-dev python3-dev python3-venv python3-pip python3-setuptools python3-wheel
         python3-distributed)
 # The readers the outputs are checked with: LibreOffice (and the face the ODF
-# output names), poppler's PDF tools, cmark-gfm, pandoc and xmllint; libxml2
-# and cmark-gfm's library for the render fuzzer.
+# output names), python-docx, poppler's PDF tools, cmark-gfm, pandoc and
+# xmllint; libxml2 and cmark-gfm's library for the render fuzzer.
 tests=(clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev valgrind
        python3 man-db parallel rsync libreoffice-writer-nogui fonts-liberation2
-       poppler-utils cmark-gfm pandoc libxml2-utils libxml2-dev libcmark-gfm-dev
-       libcmark-gfm-extensions-dev python3-pytest)
+       python3-docx poppler-utils cmark-gfm pandoc libxml2-utils libxml2-dev
+       libcmark-gfm-dev libcmark-gfm-extensions-dev python3-pytest)
 case "${1-}" in
   build) required=("${build[@]}") optional=() ;;
   python) required=("${build[@]}" "${python[@]}") optional=() ;;

@@ -1,18 +1,21 @@
 """Shared helpers of the real-reader tests: the tools under test, documents
 made with owwrite, conversions with owconvert, LibreOffice run headless on a
-batch of files at once, and the text of ODF paragraphs.
+batch of files at once, the text of ODF paragraphs and the parts of a ZIP
+package.
 
 The tools come from the environment the test is run with (ctest sets it):
 OWCONVERT, OWWRITE, OW_EXAMPLES (the built examples) and OW_WORK_DIR (a
 scratch directory of the build).
 """
 
+import json
 import os
 import shutil
 import subprocess
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
+import zipfile
 from pathlib import Path
 
 OWCONVERT = os.environ.get("OWCONVERT", "owconvert")
@@ -59,6 +62,27 @@ STRESS_DOCUMENTS = {
     ),
     "every-attribute": EVERY_ATTRIBUTE,
     "spaces": SPACES,
+    "blocks-and-attributes": (
+        ".initial-ruler spacing=480 stops=10,20 width=70\n"
+        ".header\n"
+        "{b}{i}head{i}{b} & <footer> \"quoted\"{join}\n"
+        ".footer\n"
+        "{center}{u}page {special}{u}{join}\n"
+        ".body\n"
+        "{b}{u}{i}{s}every attribute at once{s}{i}{u}{b} {font 3}another font{font 1}\n"
+        "a mark{special}here, {lit 01}{lit 9B}{lit E1} from the code page <&>\n"
+        "{center}centred, then a line{soft}  inside the paragraph\n"
+        "{b}bold{tab}{u}tab{u}{b}{soft}{s}struck{s}{br}\n"
+        "1.{indent}a hanging{soft}indent{soft}\n"
+    ),
+    "trailing-empty-paragraph": "a paragraph, then an empty one\n\n",
+    "unended-header": (
+        ".noend header\n"
+        ".header\n"
+        "a header without its block end{join}\n"
+        ".body\n"
+        "body text the module reads as the header\n"
+    ),
 }
 
 
@@ -108,6 +132,20 @@ def convert_to(document, fmt, path, *arguments):
     """Writes owconvert's `fmt` output of the document to path."""
     Path(path).write_bytes(owconvert(document, "--to", fmt, *arguments))
     return Path(path)
+
+
+def convert_all(documents, directory, fmt, *arguments):
+    """Each document's `fmt` output in directory, as {name: path}."""
+    directory = Path(directory)
+    directory.mkdir(parents=True, exist_ok=True)
+    return {
+        name: convert_to(document, fmt, directory / f"{name}.{fmt}", *arguments)
+        for name, document in documents.items()
+    }
+
+
+def json_model(document):
+    return json.loads(owconvert(document, "--to", "json"))
 
 
 def text_blocks(document):
@@ -210,3 +248,9 @@ def block_lines(root, block):
 
 def parse_xml(data):
     return ElementTree.fromstring(data)
+
+
+def package_parts(package):
+    """The names of a ZIP package's members, in order."""
+    with zipfile.ZipFile(package) as archive:
+        return [info.filename for info in archive.infolist()]

@@ -225,7 +225,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         const auto format = owrender::ParseFormat(LowerCase(value));
         if (!format) {
           return UsageError("unknown output format '" + std::string(value) +
-                            "' (text, html, json, markdown, trace, odt or fodt)");
+                            "' (text, html, json, markdown, trace, odt, fodt or docx)");
         }
         settings.format = *format;
         break;
@@ -329,20 +329,21 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 
 std::string HelpText() {
   return "Usage: owconvert [OPTION]... [FILE]...\n"
-         "Convert OfficeWriter documents to text, HTML, JSON, Markdown, ODF text\n"
-         "or a call trace.\n"
+         "Convert OfficeWriter documents to text, HTML, JSON, Markdown, ODF text,\n"
+         "DOCX or a call trace.\n"
          "A FILE of '-', or none when standard input is not a terminal, is read\n"
          "from standard input. Output goes to standard output unless -o or\n"
          "--out-dir says otherwise.\n"
          "\n"
          "  --to FORMAT          text (default), html, json, markdown, trace, odt (an\n"
-         "                       ODF text package) or fodt (flat ODF XML)\n"
+         "                       ODF text package), fodt (flat ODF XML) or docx (a\n"
+         "                       Word document); packages not to a terminal\n"
          "  -o, --output OUT     write the one converted document to OUT, in a\n"
          "                       directory that exists ('-': standard output)\n"
          "  --out-dir DIR        write each document to DIR (made if missing),\n"
          "                       keeping its path below the directory operand it\n"
          "                       was found in; standard input goes to DIR/stdin.txt\n"
-         "                       (.html, .json, .md, .trace, .odt, .fodt)\n"
+         "                       (.html, .json, .md, .trace, .odt, .fodt, .docx)\n"
          "  -r, --recursive      convert the *.ow documents and the archives (found\n"
          "                       by content) in directory operands\n"
          "  -j, --jobs N         convert N documents at once (default: processors)\n"
@@ -353,7 +354,7 @@ std::string HelpText() {
          "\n"
          "                       (default 64)\n"
          "  --module PATH        the filter module to load\n"
-         "  --page SIZE          odt, fodt: letter (default) or a4 pages, with\n"
+         "  --page SIZE          odt, fodt, docx: letter (default) or a4 pages, with\n"
          "                       one-inch margins\n"
          "  --fragment           html: write the document element only\n"
          "  --no-header-footer   leave the header and footer blocks out (text, html,\n"

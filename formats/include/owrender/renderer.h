@@ -1,5 +1,5 @@
 // Renderers: what owconvert writes a document as. Text, HTML, JSON,
-// Markdown and ODF are generators over the document model (owmodel),
+// Markdown, ODF and DOCX are generators over the document model (owmodel),
 // written paragraph by paragraph; the call trace is a raw event sink.
 #ifndef OWRENDER_RENDERER_H
 #define OWRENDER_RENDERER_H
@@ -19,11 +19,11 @@
 
 namespace owrender {
 
-enum class Format { kText, kHtml, kJson, kTrace, kMarkdown, kOdt, kFodt };
+enum class Format { kText, kHtml, kJson, kTrace, kMarkdown, kOdt, kFodt, kDocx };
 
 // Every format, in the registry's order.
 OWRENDER_API std::vector<Format> AllFormats();
-// "text", "html", "json", "trace", "markdown", "odt" or "fodt".
+// "text", "html", "json", "trace", "markdown", "odt", "fodt" or "docx".
 OWRENDER_API std::optional<Format> ParseFormat(std::string_view name);
 OWRENDER_API std::string_view FormatName(Format format);
 // File name extension of the output, with its dot.
