@@ -162,3 +162,9 @@ int owhost_convert_memory(const owhost_module* module, const void* data, size_t 
 }
 
 }  // extern "C"
+
+namespace owhost {
+
+const Module& ModuleOf(const owhost_module& handle) { return handle.module; }
+
+}  // namespace owhost

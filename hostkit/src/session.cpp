@@ -88,6 +88,7 @@ Session::~Session() {
 
 void Session::SetSink(EventSink* sink) {
   EventSink* target = sink ? sink : &DiscardingSink();
+  context_->sink = target;
   module_.entry().set_user(reinterpret_cast<uintptr_t>(target),
                            reinterpret_cast<uintptr_t>(context_.get()), proc_);
   InstallCharRoutine(module_.entry().set_so_rtn, proc_, *target);
@@ -112,8 +113,10 @@ ReadResult Session::Read() {
   context.abort_error = 0;
 
   uint16_t returned = 0;
+  BeginAnnouncements(context);
   const bool returned_normally = CallStreamRead(module_.entry().stream_read, stream_,
                                                 proc_, context_.get(), &returned);
+  EndAnnouncements(context);
 
   ReadResult result;
   result.offset = Tell();

@@ -37,7 +37,8 @@ uint16_t AnswerLineBreak(DecodeContext& context, uint16_t sink_answer) {
 }
 
 // The kit's own part of a call, around the sink's method: nothing, except
-// at a break (the stop policy, the end of the document) and at AbortRead.
+// at a break (the stop policy, the end of the document), at the font (the
+// end of the opening announcements) and at AbortRead.
 template <OwRoutineId kId>
 struct KitPart {
   template <typename... A>
@@ -59,6 +60,16 @@ struct KitPart<OW_EMIT_BREAK> {
       return answer;
     }
     return kind == OW_BREAK_LINE ? AnswerLineBreak(context, answer) : answer;
+  }
+};
+
+// The font is the last of a call's opening announcements.
+template <>
+struct KitPart<OW_EMIT_FONT> {
+  static void Before(DecodeContext&, uint32_t) {}
+  static uint16_t After(DecodeContext& context, uint16_t answer, uint32_t) {
+    EndAnnouncements(context);
+    return answer;
   }
 };
 

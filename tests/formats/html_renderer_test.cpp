@@ -56,12 +56,29 @@ TEST(HtmlRenderer, WritesParagraphContentAndFormat) {
        "style=\"display:inline-block;width:1ch\"></span></p>"},
       {"other font and height", "EmitFont 2\nEmitCharHeight 30\nText x\nEmitBreak 1\n",
        "<span data-font=\"2\" style=\"font-size:15pt\">x</span></p>"},
+      {"a line spacing below the text's height is raised to it",
+       "EmitLineSpacing 3 120 0 0\nText a\nEmitBreak 1\n", "line-height:12pt\">a</p>"},
+      {"... to the height of the paragraph's tallest text",
+       "EmitLineSpacing 3 240 0 0\nText a\nEmitCharHeight 30\nText b\nEmitBreak 1\n",
+       "line-height:15pt\">a<span style=\"font-size:15pt\">b</span></p>"},
+      {"... and of an empty paragraph to the document's",
+       "EmitLineSpacing 3 60 0 0\nEmitBreak 1\nEmitBreak 1\n",
+       "line-height:12pt\"><br></p>"},
+      {"an indent beyond the ruler stops at the column past its last stop",
+       "EmitProperty 21 0 0 0\nEmitTabStop 1 0 576\nEmitProperty 23 0 0 0\nText a\n"
+       "EmitProperty 13 60624 0 0\nEmitBreak 1\nEmitSpecialChar 4\nEmitProperty 13 0 0 "
+       "0\n"
+       "Text b\nEmitBreak 1\n",
+       "line-height:12pt;padding-left:5ch;text-indent:-5ch\" "
+       "data-tab-stops=\"576\">a<br>b"},
+      {"... and without stops at the widest a ruler holds",
+       "Text a\nEmitProperty 13 60624 0 0\nEmitBreak 1\nEmitSpecialChar 4\n"
+       "EmitProperty 13 0 0 0\nText b\nEmitBreak 1\n",
+       "line-height:12pt;padding-left:256ch;text-indent:-256ch\">a<br>b"},
   };
   for (const HtmlCase& c : cases) {
     const std::string html =
-        Render(Format::kHtml,
-               InBody(c.script) + "EmitBreak 2\n",
-               Fragment());
+        Render(Format::kHtml, InBody(c.script) + "EmitBreak 2\n", Fragment());
     EXPECT_NE(html.find(c.paragraph), std::string::npos) << c.name << "\n" << html;
   }
 }
@@ -73,14 +90,26 @@ TEST(HtmlRenderer, PageHasBlocksInReadingOrderAndFragmentOnlyTheDocument) {
   const std::string page = Render(Format::kHtml, script);
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">", 0),
             0u);
-  const auto header = page.find("<header class=\"ow-header\">");
+  const auto header = page.find("<header class=\"ow-header\"");
   const auto body = page.find("<section class=\"ow-body\">");
-  const auto footer = page.find("<footer class=\"ow-footer\">");
+  const auto footer = page.find("<footer class=\"ow-footer\"");
   ASSERT_NE(header, std::string::npos);
   EXPECT_LT(header, body);
   EXPECT_LT(body, footer);
   EXPECT_NE(page.find("font-size:12pt"), std::string::npos);
   EXPECT_EQ(page.substr(page.size() - 16), "</body>\n</html>\n");
+
+  // The header's and footer's rules are their own, so a fragment keeps them.
+  const std::string with_blocks = Render(Format::kHtml, script, Fragment());
+  EXPECT_NE(
+      with_blocks.find("<header class=\"ow-header\" style=\"color:#333;border-bottom:"
+                       "1px solid #999;padding-bottom:.5em;margin-bottom:1em\">"),
+      std::string::npos);
+  EXPECT_NE(
+      with_blocks.find("<footer class=\"ow-footer\" style=\"color:#333;border-top:1px "
+                       "solid #999;padding-top:.5em;margin-top:1em\">"),
+      std::string::npos);
+  EXPECT_EQ(page.find(".ow-header"), std::string::npos);
 
   RenderOptions options = Fragment();
   options.header_footer = false;

@@ -15,7 +15,7 @@ inline std::string Render(Format format, std::string_view script,
                           const RenderOptions& options = {}) {
   std::ostringstream out;
   const auto renderer = MakeRenderer(format, options, out);
-  Play(script, *renderer);
+  Play(script, renderer->sink());
   renderer->Finish();
   return out.str();
 }

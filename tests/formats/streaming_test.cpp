@@ -1,4 +1,4 @@
-// Text and HTML are written as the document goes: the body leaves the
+// Text, HTML and Markdown are written as the document goes: the body leaves the
 // renderer before the document ends, and the bytes are the same however
 // the output falls across the renderer's buffer.
 #include <gtest/gtest.h>
@@ -29,13 +29,13 @@ Paragraphs Body(int count, std::size_t size) {
 
 TEST(Streaming, BodyLeavesTheRendererBeforeTheDocumentEnds) {
   const Paragraphs body = Body(200, 1000);  // 200 KB, more than the buffer holds
-  for (const Format format : {Format::kText, Format::kHtml}) {
+  for (const Format format : {Format::kText, Format::kHtml, Format::kMarkdown}) {
     std::ostringstream out;
     const auto renderer = MakeRenderer(format, {}, out);
-    Play(InBody(body.script), *renderer);
+    Play(InBody(body.script), renderer->sink());
     const std::size_t before_end = out.str().size();
     EXPECT_GT(before_end, std::size_t{64} << 10) << FormatName(format);
-    Play("EmitBreak 2\n", *renderer);
+    Play("EmitBreak 2\n", renderer->sink());
     renderer->Finish();
     EXPECT_GT(out.str().size(), before_end) << FormatName(format);
     if (format == Format::kText) {
@@ -80,7 +80,9 @@ TEST(Streaming, HtmlParagraphsWaitForTheFirstFontAndHeight) {
              "EmitBreak 2\n",
              fragment),
       "<article class=\"ow-document\" style=\"font-family:'Courier "
-      "New',Courier,monospace;font-size:12pt\">\n<header class=\"ow-header\">\n" +
+      "New',Courier,monospace;font-size:12pt\">\n<header class=\"ow-header\" "
+      "style=\"color:#333;border-bottom:1px solid "
+      "#999;padding-bottom:.5em;margin-bottom:1em\">\n" +
           p + "<span data-font=\"0\">a</span></p>\n" + p +
           "b</p>\n</header>\n<section class=\"ow-body\">\n</section>\n</article>\n");
 }

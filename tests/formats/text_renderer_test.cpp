@@ -16,7 +16,7 @@ struct TextCase {
 
 TEST(TextRenderer, WritesParagraphsLinesTabsAndBlocks) {
   RenderOptions latin1;
-  latin1.encoding = Encoding::kLatin1;
+  latin1.encoding = owcodepage::Encoding::kLatin1;
   RenderOptions no_blocks;
   no_blocks.header_footer = false;
   const std::string blocks =
@@ -29,7 +29,7 @@ TEST(TextRenderer, WritesParagraphsLinesTabsAndBlocks) {
        "One\nTwo\n"},
       {"soft line end and empty paragraph",
        InBody("Text a\nEmitBreak 1\nEmitSpecialChar 4\nText b\nEmitBreak 1\n"
-                 "EmitBreak 1\nText c\nEmitBreak 2\n"),
+              "EmitBreak 1\nText c\nEmitBreak 2\n"),
        "a\nb\n\nc\n"},
       {"tab and special mark",
        InBody(
@@ -51,8 +51,8 @@ TEST(TextRenderer, WritesParagraphsLinesTabsAndBlocks) {
       {"latin1 drops control codes",
        InBody("EmitChar 233\nEmitChar 17\nEmitChar 150\nEmitBreak 2\n"), "\u00e9\n",
        latin1},
-      {"document cut after a literal",
-       InBody("Text kept\nEmitChar 65535\nAbortRead 9\n"), "kept\n"},
+      {"document cut after a literal", InBody("Text kept\nEmitChar 65535\nAbortRead 9\n"),
+       "kept\n"},
       {"header and footer labelled", blocks,
        "=== header ===\nHead\n=== body ===\nBody\n=== footer ===\nFoot\n"},
       {"header and footer left out", blocks, "Body\n", no_blocks},

@@ -33,7 +33,7 @@ TEST(Checkpoints, RenderFromEveryCheckpointMatchesTheUninterruptedRun) {
   ASSERT_EQ(owhost::ConvertMemory(module, doc.data(), doc.size(), whole).status,
             ReadStatus::kComplete);
   std::vector<size_t> stop_points = whole.stop_points;
-  const auto uninterrupted = StripAnnouncements(whole.events, &stop_points);
+  const auto uninterrupted = StripAnnouncements(whole, &stop_points);
 
   RecordingSink stopped;
   const auto report = owhost::ConvertMemory(module, doc.data(), doc.size(), stopped,
@@ -42,7 +42,7 @@ TEST(Checkpoints, RenderFromEveryCheckpointMatchesTheUninterruptedRun) {
   ASSERT_EQ(report.checkpoints.size(), stop_points.size());
   ASSERT_EQ(report.checkpoints.size(), 7u);  // two in the header, five in the body
   EXPECT_EQ(report.read_calls, report.checkpoints.size() + 1);
-  EXPECT_EQ(StripAnnouncements(stopped.events), uninterrupted);
+  EXPECT_EQ(StripAnnouncements(stopped), uninterrupted);
 
   ConvertOptions render;
   render.declare_section = false;
@@ -63,7 +63,7 @@ TEST(Checkpoints, RenderFromEveryCheckpointMatchesTheUninterruptedRun) {
     EXPECT_EQ(resumed_report.status, ReadStatus::kComplete);
     const std::vector<std::string> expected(uninterrupted.begin() + stop_points[k],
                                             uninterrupted.end());
-    EXPECT_EQ(StripAnnouncements(resumed.events), expected) << "checkpoint " << k;
+    EXPECT_EQ(StripAnnouncements(resumed), expected) << "checkpoint " << k;
   }
 
   owhost::MemoryIo memory(doc.data(), doc.size());

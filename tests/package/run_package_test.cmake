@@ -1,9 +1,13 @@
 # Installs the build into a fresh prefix, builds programs against it exactly
 # as hostkit/README.md shows (its CMake project and its pkg-config commands,
-# taken from the README itself), and converts a sample with each and with
-# the installed converter.
-# Variables: BUILD_DIR, WORK_DIR, README, SOURCES (the directory of the
-# programs consumer.cpp and consumer.c, the README's app.cpp and app.c),
+# taken from the README itself), as docs/document-model.md shows for the
+# model and as librevenge-importer/README.md shows for the importer, and
+# converts a sample with each and with the installed converter.
+# Variables: BUILD_DIR, WORK_DIR, README, MODEL_DOC, REVENGE_README (the
+# librevenge importer's), SOURCES (the directory
+# of the programs consumer.cpp and consumer.c, the README's app.cpp and
+# app.c, and model_consumer.cpp and model_consumer.c, the model's
+# paragraphs.cpp and paragraphs.c),
 # SAMPLE, EXPECT (text the output must hold),
 # GENERATOR, C_COMPILER, CXX_COMPILER and SANITIZER_FLAGS: a sanitized
 # build's libraries need their users built with the same runtime, which the
@@ -30,15 +34,22 @@ function(expect_conversion)
   endif()
 endfunction()
 
-# The fenced block of `language` in the README's section on the package.
-function(readme_block language variable)
-  file(READ ${README} readme)
-  string(FIND "${readme}" "## Installed package" at)
-  string(SUBSTRING "${readme}" ${at} -1 section)
+# The first fenced block of `language` in the section `heading` of `file`.
+function(doc_block file heading language variable)
+  file(READ ${file} text)
+  string(FIND "${text}" "## ${heading}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "no section \"${heading}\" in ${file}")
+  endif()
+  string(SUBSTRING "${text}" ${at} -1 section)
   if(NOT section MATCHES "```${language}\n([^`]*)```")
-    message(FATAL_ERROR "no ${language} block under \"Installed package\" in ${README}")
+    message(FATAL_ERROR "no ${language} block under \"${heading}\" in ${file}")
   endif()
   set(${variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+function(readme_block language variable)
+  doc_block(${README} "Installed package" ${language} block)
+  set(${variable} "${block}" PARENT_SCOPE)
 endfunction()
 
 function(copy_programs directory)
@@ -96,3 +107,52 @@ foreach(page man1/owconvert.1 man1/owwrite.1 man5/owwrite-markup.5)
     message(FATAL_ERROR "manual page ${page} not installed")
   endif()
 endforeach()
+
+# The document model, built as docs/document-model.md shows.
+doc_block(${MODEL_DOC} "Building against it" cmake project)
+set(model_dir ${WORK_DIR}/model)
+file(MAKE_DIRECTORY ${model_dir}/cmake ${model_dir}/pkg-config)
+file(WRITE ${model_dir}/cmake/CMakeLists.txt "${project}")
+foreach(directory ${model_dir}/cmake ${model_dir}/pkg-config)
+  file(COPY_FILE ${SOURCES}/model_consumer.cpp ${directory}/paragraphs.cpp)
+  file(COPY_FILE ${SOURCES}/model_consumer.c ${directory}/paragraphs.c)
+endforeach()
+run(${CMAKE_COMMAND} -S ${model_dir}/cmake -B ${model_dir}/cmake/build -G ${GENERATOR}
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${C_COMPILER}
+    -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_C_FLAGS=${SANITIZER_FLAGS}"
+    "-DCMAKE_CXX_FLAGS=${SANITIZER_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZER_C_LINK}")
+run(${CMAKE_COMMAND} --build ${model_dir}/cmake/build)
+expect_conversion(${model_dir}/cmake/build/paragraphs)
+expect_conversion(${model_dir}/cmake/build/paragraphs_c)
+doc_block(${MODEL_DOC} "Building against it" sh commands)
+file(WRITE ${model_dir}/pkg-config/build.sh "${commands}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${WORK_DIR}/bin:$ENV{PATH}"
+                        "PKG_CONFIG_PATH=${pc_dir}" sh -e build.sh
+                WORKING_DIRECTORY ${model_dir}/pkg-config RESULT_VARIABLE rc
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the model's pkg-config commands failed (${rc}):\n${commands}\n${out}\n${err}")
+endif()
+foreach(program paragraphs paragraphs_c)
+  expect_conversion(${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${libdir}"
+                    ${model_dir}/pkg-config/${program})
+endforeach()
+
+# The librevenge importer, built as its README shows (its program and its
+# pkg-config command, taken from the README), through librevenge's text
+# generator.
+doc_block(${REVENGE_README} "Using it" cpp program)
+doc_block(${REVENGE_README} "Using it" sh commands)
+set(revenge_dir ${WORK_DIR}/librevenge-importer)
+file(MAKE_DIRECTORY ${revenge_dir})
+file(WRITE ${revenge_dir}/owtext.cpp "${program}")
+file(WRITE ${revenge_dir}/build.sh "${commands}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${WORK_DIR}/bin:$ENV{PATH}"
+                        "PKG_CONFIG_PATH=${pc_dir}" sh -e build.sh
+                WORKING_DIRECTORY ${revenge_dir} RESULT_VARIABLE rc
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the importer's pkg-config commands failed (${rc}):\n${commands}\n${out}\n${err}")
+endif()
+expect_conversion(${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${libdir}"
+                  ${revenge_dir}/owtext)

@@ -91,8 +91,8 @@ Outcome Convert(const RunContext& context, const InputPlace& place, InputSource&
     owrender::RenderOptions render = settings.render;
     if (!place.title.empty()) render.title = place.title;
     const auto renderer = owrender::MakeRenderer(settings.format, render, out);
-    const owhost::ConvertReport report =
-        owhost::Convert(context.module, source.io, *renderer, KitOptions(settings));
+    const owhost::ConvertReport report = owhost::Convert(
+        context.module, source.io, renderer->sink(), KitOptions(settings));
     renderer->Finish();
 
     if (file) {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "owformat/facts.h"
-#include "owrender/code_page.h"
+#include "owcodepage/code_page.h"
+#include "owcodepage/utf8.h"
 #include "owwrite/builder.h"
 
 namespace owwrite {
@@ -153,51 +153,6 @@ void ExpectCount(const std::vector<Word>& words, std::size_t count,
   }
 }
 
-// Decodes the UTF-8 character at `pos` and moves past it.
-char32_t DecodeUtf8(std::string_view line, std::size_t& pos) {
-  const auto lead = static_cast<unsigned char>(line[pos]);
-  std::size_t length = 0;
-  uint32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07u;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const std::size_t at = pos + i;
-    if (at >= line.size() || (static_cast<unsigned char>(line[at]) & 0xC0) != 0x80) {
-      length = 0;
-      break;
-    }
-    code = (code << 6) | (static_cast<unsigned char>(line[at]) & 0x3Fu);
-  }
-  if (length == 3 && code < 0x800) length = 0;  // overlong forms
-  if (length == 4 && (code < 0x10000 || code > 0x10FFFF)) length = 0;
-  if (length == 0) {
-    throw Failure{pos + 1, "invalid UTF-8 byte 0x" + Hex(lead, 2) +
-                               "; write {lit XX} for a byte of the document"};
-  }
-  pos += length;
-  return code;
-}
-
-// The document byte that shows `character` in `encoding`, found through the
-// converter's own tables so that what is written is what is read back.
-std::optional<uint8_t> ByteFor(owrender::Encoding encoding, char32_t character) {
-  for (unsigned code = 1; code <= 0xFF; ++code) {
-    if (owformat::IsCharacter(code)) continue;
-    if (owrender::CharacterFor(encoding, code) == character) {
-      return static_cast<uint8_t>(code);
-    }
-  }
-  return std::nullopt;
-}
-
 // Commands without arguments.
 struct SimpleCommand {
   std::string_view name;
@@ -278,8 +233,8 @@ class Parser {
       }
     } else if (name == ".encoding") {
       ExpectCount(words, 2, end_column);
-      const std::optional<owrender::Encoding> encoding =
-          owrender::ParseEncoding(words[1].text);
+      const std::optional<owcodepage::Encoding> encoding =
+          owcodepage::ParseEncoding(words[1].text);
       if (!encoding) {
         throw Failure{words[1].column, "unknown code page " + Quoted(words[1].text) +
                                            " (cp437, cp850, latin1)"};
@@ -322,12 +277,17 @@ class Parser {
         At(column, [&] { doc_.Tab(); });
         ++pos;
       } else if (static_cast<unsigned char>(c) >= 0x80) {
-        const char32_t character = DecodeUtf8(line, pos);
-        const std::optional<uint8_t> byte = ByteFor(encoding_, character);
+        const std::optional<char32_t> character = owcodepage::DecodeUtf8(line, pos);
+        if (!character) {
+          throw Failure{pos + 1, "invalid UTF-8 byte 0x" +
+                                     Hex(static_cast<unsigned char>(c), 2) +
+                                     "; write {lit XX} for a byte of the document"};
+        }
+        const std::optional<uint8_t> byte = owcodepage::CodeFor(encoding_, *character);
         if (!byte) {
-          throw Failure{column, "character U+" + Hex(character, 4) +
+          throw Failure{column, "character U+" + Hex(*character, 4) +
                                     " is not in code page " +
-                                    std::string(owrender::EncodingName(encoding_)) +
+                                    std::string(owcodepage::EncodingName(encoding_)) +
                                     "; write {lit XX} for a byte of the document"};
         }
         At(column, [&] { doc_.Literal(*byte); });
@@ -375,7 +335,7 @@ class Parser {
   DocumentBuilder doc_;
   std::size_t line_number_ = 0;
   std::size_t initial_ruler_line_ = 0;
-  owrender::Encoding encoding_ = owrender::Encoding::kCp437;
+  owcodepage::Encoding encoding_ = owcodepage::Encoding::kCp437;
 };
 
 }  // namespace

@@ -18,10 +18,10 @@ class EventSink {
  public:
   virtual ~EventSink() = default;
 
-  virtual void OnChar(uint32_t /*code*/) noexcept {}                   // id 1
-  virtual void OnSpecialChar(uint32_t /*code*/) noexcept {}            // id 2: 1, 4, 6
-  virtual void OnCharHeight(uint32_t /*height*/) noexcept {}           // id 3
-  virtual void OnTabStop(const TabStopRecord& /*stop*/) noexcept {}    // id 4
+  virtual void OnChar(uint32_t /*code*/) noexcept {}                 // id 1
+  virtual void OnSpecialChar(uint32_t /*code*/) noexcept {}          // id 2: 1, 4, 6
+  virtual void OnCharHeight(uint32_t /*height*/) noexcept {}         // id 3
+  virtual void OnTabStop(const TabStopRecord& /*stop*/) noexcept {}  // id 4
   // id 5. kind 1: line or paragraph end; kind 2: end of the document.
   // The answer is passed back to the module (1 after kind 1 asks for a stop).
   virtual uint16_t OnBreak(uint32_t /*kind*/, uint32_t /*zero*/) noexcept {
@@ -30,15 +30,24 @@ class EventSink {
   virtual void OnSectionKind(uint32_t, uint32_t, uint32_t) noexcept {}  // id 18
   virtual void OnFont(uint32_t /*index*/) noexcept {}                   // id 31
   virtual void OnLineSpacing(uint32_t /*kind*/, uint32_t /*twips*/, uint32_t,
-                             uint32_t) noexcept {}                      // id 33
+                             uint32_t) noexcept {}  // id 33
   virtual void OnBeginRegion(uint32_t /*kind*/, uint32_t /*offset*/,
-                             uint32_t /*zero*/) noexcept {}             // id 49
+                             uint32_t /*zero*/) noexcept {}                  // id 49
   virtual void OnEndRegion(uint32_t /*kind*/, uint32_t /*end*/) noexcept {}  // id 50
-  virtual void OnProperty(uint32_t /*code*/, uint32_t, uint32_t,
-                          uint32_t) noexcept {}                         // id 141
+  virtual void OnProperty(uint32_t /*code*/, uint32_t, uint32_t, uint32_t) noexcept {
+  }  // id 141
   // id 20: the data ended where a token was expected. Called before the kit
   // leaves the decoding call; the sink must not throw.
   virtual void OnAbort(uint32_t /*error*/) noexcept {}
+
+  // Every VwStreamRead call opens by announcing the state in force:
+  // attributes 2 and 4, line spacing, indent 0, alignment 1, the tab list,
+  // character height and font. The kit brackets them: the events between
+  // these two calls are those announcements, and they repeat state rather
+  // than report the document's text. Every Begin has its End, in the same
+  // VwStreamRead call.
+  virtual void OnAnnouncementsBegin() noexcept {}
+  virtual void OnAnnouncementsEnd() noexcept {}
 
   // The routine the module calls for EmitChar, with this sink as user
   // value 1. A sink on the per-character path returns a function of its own

@@ -14,6 +14,8 @@
 
 #include "owfilter/exports.h"
 
+struct owhost_module;  // the C interface's handle of a loaded module
+
 namespace owhost {
 
 // Thrown when the module cannot be loaded or lacks an entry point. The
@@ -91,6 +93,10 @@ class Module {
   EntryPoints entry_{};
   OptionStore option_store_{};
 };
+
+// The Module behind a handle of the C interface (owhost/owhost.h), for
+// libraries that offer C functions of their own on top of the kit.
+const Module& ModuleOf(const owhost_module& handle);
 
 }  // namespace owhost
 

@@ -16,20 +16,25 @@ namespace hostkit_test {
 class RecordingSink : public owhost::RoutineSink<> {
  public:
   uint16_t OnRoutine(OwRoutineId id, const owhost::RoutineWords& words) noexcept override;
+  void OnAnnouncementsBegin() noexcept override { announcing_ = true; }
+  void OnAnnouncementsEnd() noexcept override { announcing_ = false; }
 
   std::vector<std::string> events;
+  // Whether events[i] came between the kit's marks of the announcements.
+  std::vector<bool> announced;
   // Index into `events` just after each line or paragraph end reported while
   // no region was open: where a stop-at-every-break run stops.
   std::vector<size_t> stop_points;
 
  private:
   bool region_open_ = false;
+  bool announcing_ = false;
 };
 
-// Removes the state announcements every VwStreamRead call opens with
-// (attributes 2 and 4, line spacing, indent 0, alignment 1, the tab list,
-// character height, font). Positions in `points` are moved to match.
-std::vector<std::string> StripAnnouncements(const std::vector<std::string>& events,
+// The recorded events without the state announcements every VwStreamRead
+// call opens with, as the kit marks them. Positions in `points` are moved to
+// match.
+std::vector<std::string> StripAnnouncements(const RecordingSink& sink,
                                             std::vector<size_t>* points = nullptr);
 
 }  // namespace hostkit_test

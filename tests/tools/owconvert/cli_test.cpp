@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "owwrite/builder.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/terminal.h"
 #include "tests/support/tool_run.h"
@@ -72,6 +74,40 @@ TEST_F(OwconvertCli, WarnsWhenTheInputDoesNotLookLikeADocument) {
 
   Spit(dir_ / "good.ow", Letter("Fine"));
   EXPECT_EQ(Convert("-o good.txt good.ow").err, "");
+}
+
+// The module reads the rest of the document as the header or footer whose
+// text has no block end; the output keeps that reading, and says so once.
+TEST_F(OwconvertCli, WarnsOnceOfAHeaderOrFooterWithoutItsBlockEnd) {
+  struct Case {
+    const char* name;
+    std::optional<owwrite::Section> unended;
+    const char* warning;
+  } const cases[] = {
+      {"every block ended", std::nullopt, ""},
+      {"header", owwrite::Section::kHeader,
+       "owconvert: doc.ow: warning: the header has no block end; its text runs on into "
+       "the footer\n"},
+      {"footer", owwrite::Section::kFooter,
+       "owconvert: doc.ow: warning: the footer has no block end; its text runs on into "
+       "the body\n"},
+  };
+  for (const Case& c : cases) {
+    owwrite::DocumentBuilder doc;
+    doc.In(owwrite::Section::kHeader).Text("Head").ParagraphEnd();
+    doc.In(owwrite::Section::kFooter).Text("Foot").ParagraphEnd();
+    doc.In(owwrite::Section::kBody).Text("Body").ParagraphEnd();
+    if (c.unended) doc.OmitEnd(*c.unended);
+    Spit(dir_ / "doc.ow", doc.Build());
+    for (const char* format : {"text", "html", "json", "trace"}) {
+      const ToolRun run = Convert(std::string("--to ") + format + " -o out doc.ow");
+      EXPECT_EQ(run.status, 0) << c.name << ", " << format;
+      EXPECT_EQ(run.err, c.warning) << c.name << ", " << format;
+    }
+  }
+  // The last document's footer took the body, and is written as footer.
+  EXPECT_EQ(Convert("doc.ow").out,
+            "=== header ===\nHead\n=== body ===\n=== footer ===\nFoot\nBody\n");
 }
 
 TEST_F(OwconvertCli, ConvertsATreeInParallelInTheOrderOfItsPaths) {
@@ -170,6 +206,7 @@ TEST_F(OwconvertCli, RejectsBadUsageWithStatusTwo) {
   } const cases[] = {
       {"--to xml a.ow", "unknown output format 'xml'"},
       {"--encoding utf8 a.ow", "unknown encoding 'utf8'"},
+      {"--to odt --page b5 -o a.odt a.ow", "unknown page size 'b5' (letter or a4)"},
       {"a.ow b.ow", "several inputs need --out-dir"},
       {"-o x --out-dir y a.ow", "-o and --out-dir exclude each other"},
       {"--jobs 0 a.ow", "--jobs needs a number"},
@@ -183,6 +220,7 @@ TEST_F(OwconvertCli, RejectsBadUsageWithStatusTwo) {
       {"--out-dir - a.ow", "--out-dir needs a directory name, not '-'"},
       {"--out-dir '' a.ow", "--out-dir needs a directory name, not ''"},
       {"-o '' a.ow", "-o needs a file name"},
+      {"--to docx --page b5 a.ow", "unknown page size 'b5' (letter or a4)"},
   };
   for (const Case& c : cases) {
     const ToolRun run = Convert(c.arguments);
@@ -205,10 +243,38 @@ TEST_F(OwconvertCli, SaysAtOnceThatATerminalGivesNoInput) {
   EXPECT_NE(run.err.find("no input given"), std::string::npos) << run.err;
 }
 
+// A binary package on a terminal would only garble it; anywhere else it is
+// written as on a file.
+TEST_F(OwconvertCli, WritesNoPackageToATerminal) {
+  Spit(dir_ / "a.ow", Letter("A"));
+  const owtooltest::Terminal terminal;
+  ASSERT_NE(terminal.path(), "") << "no pseudo-terminal";
+  for (const std::string format : {"odt", "docx"}) {
+    const ToolRun refused = Convert("--to " + format + " a.ow > " + terminal.path());
+    EXPECT_EQ(refused.status, 2) << format;
+    EXPECT_NE(refused.err.find(format +
+                               " output is binary and not written to a terminal: give -o "
+                               "FILE or --out-dir"),
+              std::string::npos)
+        << refused.err;
+  }
+  EXPECT_EQ(Convert("--to fodt a.ow > " + terminal.path()).status, 0)
+      << "flat XML is text";
+  const ToolRun piped = Convert("--to DOCX a.ow");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out.substr(0, 4), std::string("PK\x03\x04", 4));
+  EXPECT_EQ(Convert("--to docx -q --out-dir out a.ow").status, 0);
+  EXPECT_EQ(Slurp(dir_ / "out/a.docx"), piped.out);
+  const ToolRun a4 = Convert("--to docx --page A4 a.ow");
+  EXPECT_EQ(a4.status, 0) << a4.err;
+  EXPECT_NE(a4.out, piped.out);
+}
+
 TEST_F(OwconvertCli, TakesFormatAndEncodingNamesInAnyCase) {
   Spit(dir_ / "a.ow", Letter("A"));
-  for (const char* arguments : {"--to HTML", "--to Json", "--to TRACE",
-                                "--encoding CP850", "--encoding Latin1"}) {
+  for (const char* arguments :
+       {"--to HTML", "--to Json", "--to TRACE", "--to FODT", "--encoding CP850",
+        "--encoding Latin1", "--to fodt --page A4"}) {
     const ToolRun run = Convert(std::string(arguments) + " a.ow");
     EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
     EXPECT_NE(run.out, "") << arguments;

@@ -1,0 +1,39 @@
+#include "owcodepage/code_page.h"
+
+#include <array>
+#include <utility>
+
+namespace owcodepage {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, Encoding>, 3> kEncodingNames = {{
+    {"cp437", Encoding::kCp437},
+    {"cp850", Encoding::kCp850},
+    {"latin1", Encoding::kLatin1},
+}};
+
+}  // namespace
+
+std::optional<Encoding> ParseEncoding(std::string_view name) {
+  for (const auto& [text, encoding] : kEncodingNames) {
+    if (text == name) return encoding;
+  }
+  return std::nullopt;
+}
+
+std::string_view EncodingName(Encoding encoding) {
+  for (const auto& [text, value] : kEncodingNames) {
+    if (value == encoding) return text;
+  }
+  return {};
+}
+
+std::optional<uint8_t> CodeFor(Encoding encoding, char32_t character) {
+  if (character == kNoCharacter) return std::nullopt;
+  for (uint32_t code = 0; code <= 0xFF; ++code) {
+    if (CharacterFor(encoding, code) == character) return static_cast<uint8_t>(code);
+  }
+  return std::nullopt;
+}
+
+}  // namespace owcodepage

@@ -1,0 +1,302 @@
+// One paragraph of a document as the model hands it over: its region, its
+// format (ruler, alignment, indent, line spacing), how it ended, and its
+// content as pieces (text runs, tabs with the stop they reach, soft line
+// ends, the special mark).
+//
+// Lengths are in twips (1/1440 inch), as the module reports them; one
+// character column is OW_TWIPS_PER_COLUMN (144) twips.
+#ifndef OWMODEL_PARAGRAPH_H
+#define OWMODEL_PARAGRAPH_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "owcodepage/utf8.h"
+#include "owfilter/host_routines.h"
+#include "owmodel/attributes.h"
+#include "owmodel/export.h"
+
+namespace owmodel {
+
+// The document's blocks in the order the module reports them: the header
+// before its first BeginRegion, the footer inside the region, the body after
+// EndRegion.
+enum class Region : uint8_t { kHeader, kFooter, kBody };
+
+// "header", "footer" or "body".
+constexpr std::string_view RegionName(Region region) {
+  switch (region) {
+    case Region::kHeader:
+      return "header";
+    case Region::kFooter:
+      return "footer";
+    case Region::kBody:
+      break;
+  }
+  return "body";
+}
+
+enum class Alignment : uint8_t { kLeft, kCentre };
+
+// How a paragraph ended.
+enum class ParagraphEnd : uint8_t {
+  kBreak,        // a paragraph end or a hard line end: the module reports both
+                 // as one line break (EmitBreak kind 1) with no soft line end
+  kRegionEnd,    // its region ended (the header at BeginRegion, the footer at EndRegion)
+  kDocumentEnd,  // decoding ended: the end of the document, or the data ran out
+};
+
+enum class PieceKind : uint8_t {
+  kText,       // characters in one style
+  kMark,       // the special mark (page number, date, ...), in the style in force
+  kTab,        // the text goes on at the next tab stop
+  kLineBreak,  // a soft line end: a new line inside the paragraph
+};
+
+struct RunStyle {
+  AttributeSet attributes = 0;
+  uint32_t font = 0;         // font index
+  uint32_t char_height = 0;  // as reported, in half-points
+  bool operator==(const RunStyle&) const = default;
+};
+
+// Where a tab goes, worked out from the column it starts at (character
+// columns from the line's start, a soft line end's line starting at the
+// indent): the first stop of the ruler beyond that column, or, when no stop
+// lies beyond, one column on.
+struct TabTarget {
+  static constexpr uint32_t kNoStop = UINT32_MAX;
+  uint32_t from = 0;        // the column the tab starts at
+  uint32_t stop = kNoStop;  // index into the ruler's stops of the stop it reaches
+  uint32_t column = 0;      // the column the text goes on at
+  uint32_t position = 0;    // twips: the stop's position, or that column's
+  bool operator==(const TabTarget&) const = default;
+};
+
+// Settings that belong to a paragraph as a whole: the values in force at its
+// end. Its indent is the last non-zero indent reported at one of its line
+// ends or at its end (the module reports the indent just before a break and
+// withdraws it after): a hanging indent, where the lines after a soft line
+// end start.
+struct ParagraphFormat {
+  Alignment alignment = Alignment::kLeft;
+  uint32_t indent = 0;
+  uint32_t line_spacing = 240;      // distance between lines
+  std::vector<uint32_t> tab_stops;  // the ruler: stop positions, as reported
+  bool operator==(const ParagraphFormat&) const = default;
+
+  // Where a tab from `column` goes on this ruler.
+  TabTarget TabFrom(uint32_t column) const { return TabFrom(tab_stops, column); }
+  static TabTarget TabFrom(std::span<const uint32_t> stops, uint32_t column) {
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+      if (stops[i] / OW_TWIPS_PER_COLUMN > column) {
+        return {column, static_cast<uint32_t>(i), stops[i] / OW_TWIPS_PER_COLUMN,
+                stops[i]};
+      }
+    }
+    return {column, TabTarget::kNoStop, column + 1, (column + 1) * OW_TWIPS_PER_COLUMN};
+  }
+};
+
+// One piece of a paragraph, as Paragraph::ForEachPiece shows it.
+struct Piece {
+  PieceKind kind = PieceKind::kText;
+  RunStyle style;  // the style in force where the piece starts
+  // Text: its characters, in UTF-8 (or the raw codes, one byte each, when
+  // the model keeps them). Mark: U+00A0 in UTF-8 (nothing with raw codes).
+  // Tab: "\t". Soft line end: "\n".
+  std::string_view text;
+  TabTarget tab;  // tab only
+};
+
+// The characters in UTF-8 text: its bytes that are not continuation bytes.
+// Runs are mostly short and ASCII, so eight bytes at a time are taken whole
+// when none of them is above 0x7F.
+inline uint32_t CodePoints(std::string_view utf8) {
+  auto count_bytes = [](const char* p, std::size_t n) {
+    uint32_t count = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
+    return count;
+  };
+  const char* p = utf8.data();
+  std::size_t n = utf8.size();
+  uint32_t count = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    count += (word & 0x8080808080808080u) == 0 ? 8 : count_bytes(p, 8);
+  }
+  if (n >= 4) {
+    uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    count += (word & 0x80808080u) == 0 ? 4 : count_bytes(p, 4);
+    p += 4;
+    n -= 4;
+  }
+  return count + count_bytes(p, n);
+}
+
+// What one paragraph holds while it is assembled and until it is handed
+// over: the bytes of all its text in one buffer, cut into pieces. The buffer
+// keeps its size from one paragraph to the next, so appending a character
+// allocates nothing once the longest paragraph has been seen. The writing
+// half serves the model; hosts read through Paragraph.
+class OWMODEL_API ParagraphContent {
+ public:
+  struct Stored {
+    PieceKind kind;
+    RunStyle style;     // in force where it starts
+    std::size_t begin;  // its bytes run to the next piece's begin
+  };
+
+  ParagraphContent() = default;
+  // A copy holds only the bytes in use.
+  ParagraphContent(const ParagraphContent& other);
+  ParagraphContent& operator=(const ParagraphContent& other);
+  ParagraphContent(ParagraphContent&& other) noexcept { *this = std::move(other); }
+  ParagraphContent& operator=(ParagraphContent&& other) noexcept;
+
+  bool empty() const { return pieces_.empty(); }
+  bool EndsWith(PieceKind kind) const {
+    return !pieces_.empty() && pieces_.back().kind == kind;
+  }
+  // Whether the last piece is a text run in `style`.
+  bool EndsWithRun(const RunStyle& style) const {
+    return EndsWith(PieceKind::kText) && pieces_.back().style == style;
+  }
+
+  // Every piece's bytes in order: the runs' text, '\t' for a tab, '\n' for a
+  // soft line end, U+00A0 for the mark.
+  std::string_view PlainText() const { return {bytes_.data(), size()}; }
+
+  // The pieces in order; piece i's bytes run from its begin to the next
+  // piece's begin, the last one's to the end of PlainText().
+  std::span<const Stored> pieces() const { return pieces_; }
+
+  void Start(PieceKind kind, const RunStyle& style) {
+    pieces_.push_back({kind, style, size()});
+  }
+  // Whether AppendInPlace may be called.
+  bool HasRoom() const { return next_ < limit_; }
+  // Appends to the piece started last. All four bytes of the sequence are
+  // stored; only its size counts, so a dropped code (size 0) adds nothing.
+  void AppendInPlace(const owcodepage::Utf8Sequence& sequence) {
+    std::memcpy(next_, &sequence, sizeof sequence);
+    next_ += sequence.size;
+  }
+  void Append(const owcodepage::Utf8Sequence& sequence) {
+    if (!HasRoom()) Grow();
+    AppendInPlace(sequence);
+  }
+  void Clear() {
+    pieces_.clear();
+    next_ = bytes_.data();
+    SetLimit();
+  }
+
+ private:
+  std::size_t size() const { return static_cast<std::size_t>(next_ - bytes_.data()); }
+  void Grow();
+  void SetLimit() {
+    limit_ = bytes_.size() < sizeof(owcodepage::Utf8Sequence)
+                 ? next_
+                 : bytes_.data() + bytes_.size() - (sizeof(owcodepage::Utf8Sequence) - 1);
+  }
+
+  std::vector<char> bytes_;  // the text up to next_, then room
+  char* next_ = nullptr;     // where the next character goes
+  char* limit_ = nullptr;    // a whole sequence fits while next_ is below it
+  std::vector<Stored> pieces_;
+};
+
+struct Paragraph {
+  Region region = Region::kHeader;
+  ParagraphFormat format;
+  ParagraphEnd end = ParagraphEnd::kBreak;
+  bool raw_codes = false;  // the text holds the codes as reported
+  ParagraphContent content;
+
+  bool empty() const { return content.empty(); }
+  std::string_view PlainText() const { return content.PlainText(); }
+
+  // visit(const Piece&) for each piece in order, a tab with its target.
+  template <typename Visit>
+  void ForEachPiece(Visit visit) const {
+    Walk<false>(visit);
+  }
+  // The same with every special mark joined, as text, to the runs of its
+  // style around it: neighbouring characters of one style form one run, as
+  // text outputs write them.
+  template <typename Visit>
+  void ForEachRun(Visit visit) const {
+    Walk<true>(visit);
+  }
+
+ private:
+  static bool IsTextual(PieceKind kind) { return kind <= PieceKind::kMark; }
+
+  // Works from local copies of the content's pointers, which the visitor's
+  // writes cannot change. Columns are counted only where a tab needs them:
+  // between a line's start or a tab and the next tab lie only text and
+  // marks, whose characters are counted at once (the mark's U+00A0 is one;
+  // with raw codes every byte is one, and a mark has none).
+  template <bool kJoinMarks, typename Visit>
+  void Walk(Visit visit) const {
+    const std::span<const ParagraphContent::Stored> pieces = content.pieces();
+    const char* const text = content.PlainText().data();
+    const std::size_t text_size = content.PlainText().size();
+    const std::span<const uint32_t> stops = format.tab_stops;
+    const uint32_t indent_column = format.indent / OW_TWIPS_PER_COLUMN;
+    auto end_of = [&](std::size_t i) {
+      return i + 1 < pieces.size() ? pieces[i + 1].begin : text_size;
+    };
+    uint32_t column = 0;           // at byte `counted`
+    std::size_t counted = 0;       // the bytes before it are counted in `column`
+    uint32_t uncounted_marks = 0;  // raw codes: the marks since `counted`
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const ParagraphContent::Stored& stored = pieces[i];
+      Piece piece{stored.kind, stored.style, {}, {}};
+      std::size_t bytes_end = end_of(i);
+      switch (stored.kind) {
+        case PieceKind::kText:
+        case PieceKind::kMark:
+          uncounted_marks += stored.kind == PieceKind::kMark;
+          if constexpr (kJoinMarks) {
+            while (i + 1 < pieces.size() && IsTextual(pieces[i + 1].kind) &&
+                   pieces[i + 1].style == stored.style) {
+              uncounted_marks += pieces[++i].kind == PieceKind::kMark;
+              bytes_end = end_of(i);
+            }
+            piece.kind = PieceKind::kText;
+          }
+          break;
+        case PieceKind::kTab: {
+          const std::string_view before(text + counted, stored.begin - counted);
+          column += raw_codes ? static_cast<uint32_t>(before.size()) + uncounted_marks
+                              : CodePoints(before);
+          piece.tab = ParagraphFormat::TabFrom(stops, column);
+          column = piece.tab.column;
+          counted = bytes_end;
+          uncounted_marks = 0;
+          break;
+        }
+        case PieceKind::kLineBreak:
+          column = indent_column;
+          counted = bytes_end;
+          uncounted_marks = 0;
+          break;
+      }
+      piece.text = std::string_view(text + stored.begin, bytes_end - stored.begin);
+      visit(piece);
+    }
+  }
+};
+
+}  // namespace owmodel
+
+#endif  // OWMODEL_PARAGRAPH_H
