@@ -1,6 +1,5 @@
 #include "decoder/token_decoder.h"
 
-#include <algorithm>
 #include <array>
 
 #include "decoder/ruler.h"
@@ -210,17 +209,23 @@ class Decoder {
   void MoveToStop(bool reported) {
     const uint32_t m = static_cast<uint8_t>(column_);
     const int32_t count = d_.TabCount;
-    int32_t i = tab_index_;
-    while (i < count && d_.TabColumns[i] <= m) ++i;
-    const bool found = i < count;
-    const uint32_t target = found ? d_.TabColumns[i] : 0;
+    uint32_t target = 0;
+    // With no open stop beyond the column no stop is left, also when a
+    // ruler has left fewer stops than the line used.
+    int32_t next_index = count;
+    for (int32_t i = tab_index_; i < count; ++i) {
+      const uint32_t stop = d_.TabColumns[i];
+      if (stop > m) {
+        target = stop;
+        next_index = i + 1;
+        break;
+      }
+    }
     auto column = static_cast<uint16_t>(column_ + (reported ? 1 : 0));
     if (static_cast<int16_t>(static_cast<uint16_t>(target - column)) > 0)
       column = static_cast<uint16_t>(target);
     column_ = static_cast<uint16_t>(column + 1);
-    // found: the stop after this one; else no stop is left (min(i + 1, count)
-    // either way, also when a ruler has left fewer stops than the line used).
-    tab_index_ = static_cast<int16_t>(std::min(i + 1, count));
+    tab_index_ = static_cast<int16_t>(next_index);
   }
 
   bool StopRequested() {
