@@ -66,11 +66,21 @@ TEST_F(OwconvertGzip, StreamsOfSeveralMembersReadAsOneMemberDoes) {
   const std::string split = GzipMember(tar.substr(0, 700), named) + GzipMember("") +
                             GzipMember(tar.substr(700, 50000), described) +
                             GzipMember(tar.substr(50700));
+  // An empty member padded by its comment to end one byte before, or right
+  // at, the end of the reader's first block of 256 KiB.
+  auto ending_at = [&](std::size_t end) {
+    const std::string head = GzipMember(tar.substr(0, 700));
+    const std::size_t bare = head.size() + GzipMember("", {"", "c", "", false}).size();
+    const owtest::GzipFields padded{"", std::string(end - bare + 1, 'c'), "", false};
+    return head + GzipMember("", padded) + GzipMember(tar.substr(700));
+  };
   const struct {
     const char* file;
     std::string bytes;
   } files[] = {
       {"split.tar.gz", split},
+      {"magic-across-blocks.tar.gz", ending_at(256 * 1024 - 1)},
+      {"member-at-a-block.tar.gz", ending_at(256 * 1024)},
       {"zeros-after.tar.gz", split + std::string(4096, '\0')},
       {"garbage-after.tar.gz", GzipMember(tar) + "bytes that begin no member"},
       {"in.zip", ArchiveOf({{"split.tar.gz", split}}, "zip")},
@@ -84,6 +94,8 @@ TEST_F(OwconvertGzip, StreamsOfSeveralMembersReadAsOneMemberDoes) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Tree(dir_ / "out/split.tar.gz"), reference);
+  EXPECT_EQ(Tree(dir_ / "out/magic-across-blocks.tar.gz"), reference);
+  EXPECT_EQ(Tree(dir_ / "out/member-at-a-block.tar.gz"), reference);
   EXPECT_EQ(Tree(dir_ / "out/zeros-after.tar.gz"), reference);
   EXPECT_EQ(Tree(dir_ / "out/garbage-after.tar.gz"), reference);
   EXPECT_EQ(Tree(dir_ / "out/in.zip/split.tar.gz"), reference);
