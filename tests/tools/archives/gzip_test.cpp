@@ -77,13 +77,16 @@ TEST_F(OwconvertGzip, StreamsOfSeveralMembersReadAsOneMemberDoes) {
   const struct {
     const char* file;
     std::string bytes;
+    const char* output;  // below out/
   } files[] = {
-      {"split.tar.gz", split},
-      {"magic-across-blocks.tar.gz", ending_at(256 * 1024 - 1)},
-      {"member-at-a-block.tar.gz", ending_at(256 * 1024)},
-      {"zeros-after.tar.gz", split + std::string(4096, '\0')},
-      {"garbage-after.tar.gz", GzipMember(tar) + "bytes that begin no member"},
-      {"in.zip", ArchiveOf({{"split.tar.gz", split}}, "zip")},
+      {"split.tar.gz", split, "split.tar.gz"},
+      {"magic-across-blocks.tar.gz", ending_at(256 * 1024 - 1),
+       "magic-across-blocks.tar.gz"},
+      {"member-at-a-block.tar.gz", ending_at(256 * 1024), "member-at-a-block.tar.gz"},
+      {"zeros-after.tar.gz", split + std::string(4096, '\0'), "zeros-after.tar.gz"},
+      {"garbage-after.tar.gz", GzipMember(tar) + "bytes that begin no member",
+       "garbage-after.tar.gz"},
+      {"in.zip", ArchiveOf({{"split.tar.gz", split}}, "zip"), "in.zip/split.tar.gz"},
   };
   std::string operands;
   for (const auto& file : files) {
@@ -93,12 +96,10 @@ TEST_F(OwconvertGzip, StreamsOfSeveralMembersReadAsOneMemberDoes) {
   const ToolRun run = Convert("-q --jobs 2 --out-dir out" + operands);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(Tree(dir_ / "out/split.tar.gz"), reference);
-  EXPECT_EQ(Tree(dir_ / "out/magic-across-blocks.tar.gz"), reference);
-  EXPECT_EQ(Tree(dir_ / "out/member-at-a-block.tar.gz"), reference);
-  EXPECT_EQ(Tree(dir_ / "out/zeros-after.tar.gz"), reference);
-  EXPECT_EQ(Tree(dir_ / "out/garbage-after.tar.gz"), reference);
-  EXPECT_EQ(Tree(dir_ / "out/in.zip/split.tar.gz"), reference);
+  for (const auto& file : files) {
+    ASSERT_TRUE(fs::is_directory(dir_ / "out" / file.output)) << file.output;
+    EXPECT_EQ(Tree(dir_ / "out" / file.output), reference) << file.output;
+  }
 }
 
 TEST_F(OwconvertGzip, DamagedStreamsFailInOneLineAfterTheMembersBeforeTheDamage) {
