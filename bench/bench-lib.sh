@@ -75,6 +75,56 @@ ow_best_seconds() {
   awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
 }
 
+# Timed runs are pinned to one processor (OW_BENCH_CPU, default the last;
+# empty: not pinned), so that a process is not moved between processors
+# while it runs and both sides of a comparison run on the same one.
+OW_BENCH_CPU=${OW_BENCH_CPU-$(($(nproc) - 1))}
+
+# ow_pinned COMMAND...: runs the command on the benchmarks' processor.
+ow_pinned() {
+  if [[ -n $OW_BENCH_CPU ]]; then taskset -c "$OW_BENCH_CPU" "$@"; else "$@"; fi
+}
+
+# ow_run_ns COMMAND...: the wall time of one pinned run in nanoseconds, with
+# the command's standard output going to /dev/null.
+ow_run_ns() {
+  local start end
+  start=$(date +%s%N)
+  ow_pinned "$@" > /dev/null
+  end=$(date +%s%N)
+  echo $((end - start))
+}
+
+# ow_median NUMBER...: the median.
+ow_median() {
+  printf '%s\n' "$@" | sort -g |
+    awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# ow_paired RUNS A... -- B...: runs A and B in turn, RUNS times each (A B A
+# B ...), pinned, and prints the median of the ratios A's time / B's time
+# (B's speed against A's, taken pair by pair so that a change in the
+# machine's load touches both sides alike), then A's and B's median times in
+# seconds.
+ow_paired() {
+  local runs=$1 a=() ratios=() a_ns=() b_ns=() i ta tb
+  shift
+  while [[ $1 != -- ]]; do
+    a+=("$1")
+    shift
+  done
+  shift
+  for ((i = 0; i < runs; ++i)); do
+    ta=$(ow_run_ns "${a[@]}")
+    tb=$(ow_run_ns "$@")
+    a_ns+=("$ta")
+    b_ns+=("$tb")
+    ratios+=("$(ow_div "$ta" "$tb" 4)")
+  done
+  echo "$(ow_median "${ratios[@]}") $(ow_div "$(ow_median "${a_ns[@]}")" 1e9 3)" \
+       "$(ow_div "$(ow_median "${b_ns[@]}")" 1e9 3)"
+}
+
 # ow_peak_mb COMMAND...: peak resident memory of the command in MB.
 ow_peak_mb() {
   local out
