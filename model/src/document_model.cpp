@@ -1,5 +1,7 @@
 #include "owmodel/document_model.h"
 
+#include <array>
+
 #include "owformat/facts.h"
 
 namespace owmodel {
@@ -23,9 +25,40 @@ constexpr owcodepage::Utf8Sequence kLineEndByte{{'\n'}, 1};
 constexpr owcodepage::Utf8Sequence kNoBreakSpace{{'\xC2', '\xA0'}, 2};  // U+00A0
 constexpr owcodepage::Utf8Sequence kNoBytes{};
 
-void DirectChar(uint32_t code, uintptr_t user1, uintptr_t) noexcept {
-  static_cast<DocumentModel&>(owhost::EventSink::FromUser(user1)).OnChar(code);
+DocumentModel& ModelOf(uintptr_t user1) {
+  return static_cast<DocumentModel&>(owhost::EventSink::FromUser(user1));
 }
+
+void DirectChar(uint32_t code, uintptr_t user1, uintptr_t) noexcept {
+  ModelOf(user1).OnChar(code);
+}
+
+void DirectSpecialChar(uint32_t code, uintptr_t user1, uintptr_t) noexcept {
+  ModelOf(user1).OnSpecialChar(code);
+}
+
+void DirectProperty(uint32_t code, uint32_t value, uint32_t state, uint32_t last,
+                    uintptr_t user1, uintptr_t) noexcept {
+  ModelOf(user1).OnProperty(code, value, state, last);
+}
+
+void DirectTabStop(const void* record, uintptr_t user1, uintptr_t) noexcept {
+  ModelOf(user1).OnTabStop(*static_cast<const TabStopRecord*>(record));
+}
+
+// AttributeBit of every id below 16, 0 for an id not in the table: one load
+// where a toggle is reported for nearly every word.
+constexpr std::array<AttributeSet, 16> kAttributeBits = [] {
+  std::array<AttributeSet, 16> bits{};
+  for (uint32_t id = 0; id < bits.size(); ++id) bits[id] = AttributeBit(id).value_or(0);
+  return bits;
+}();
+static_assert([] {
+  for (const AttributeInfo& info : kAttributes) {
+    if (info.id >= kAttributeBits.size()) return false;
+  }
+  return true;
+}());
 
 }  // namespace
 
@@ -33,11 +66,15 @@ DocumentModel::DocumentModel(ParagraphSink& sink, const ModelOptions& options)
     : sink_(sink),
       utf8_(options.raw_codes ? RawCodeTable()
                               : owcodepage::Utf8TableFor(options.encoding)),
-      styles_kept_(options.run_styles == RunStyles::kKept) {
+      styles_kept_(options.run_styles == RunStyles::kKept),
+      plain_text_(options.content == Content::kPlainText) {
   open_.raw_codes = options.raw_codes;
 }
 
 OwValueRoutine DocumentModel::CharRoutine() noexcept { return &DirectChar; }
+OwValueRoutine DocumentModel::SpecialCharRoutine() noexcept { return &DirectSpecialChar; }
+OwFourValueRoutine DocumentModel::PropertyRoutine() noexcept { return &DirectProperty; }
+OwTabStopRoutine DocumentModel::TabStopRoutine() noexcept { return &DirectTabStop; }
 
 void DocumentModel::StyleChanged() {
   if (styles_kept_) run_open_ = false;
@@ -50,6 +87,7 @@ void DocumentModel::EndBrokenParagraph() {
 
 // The paragraph's format was captured at its break, or just before.
 void DocumentModel::CloseParagraph(ParagraphEnd end) {
+  open_.content.DropEmptyRun();
   open_.format.indent = paragraph_indent_;
   open_.end = end;
   sink_.OnParagraph(open_, facts_);
@@ -96,41 +134,48 @@ void DocumentModel::AppendCharacter(const owcodepage::Utf8Sequence& sequence) {
   open_.content.Append(sequence);
 }
 
+inline void DocumentModel::AppendSeparator(PieceKind kind,
+                                           const owcodepage::Utf8Sequence& bytes) {
+  if (!plain_text_) {
+    open_.content.AppendSeparator(kind, style_, bytes);
+    run_open_ = true;
+  } else if (run_open_ && open_.content.HasRoom()) [[likely]] {
+    open_.content.AppendInPlace(bytes);
+  } else {
+    AppendCharacter(bytes);
+  }
+}
+
 void DocumentModel::OnSpecialChar(uint32_t code) noexcept {
-  PieceKind kind = PieceKind::kLineBreak;
-  const owcodepage::Utf8Sequence* bytes = &kLineEndByte;
-  if (code == OW_SPECIAL_LINE_END) {
+  if (code == OW_SPECIAL_TAB) [[likely]] {
+    SettleBreak();
+    AppendSeparator(PieceKind::kTab, kTabByte);
+  } else if (code == OW_SPECIAL_LINE_END) {
     // The soft line end that belongs to the break just reported.
     break_pending_ = false;
+    AppendSeparator(PieceKind::kLineBreak, kLineEndByte);
+  } else if (code == OW_SPECIAL_MARK) {
+    SettleBreak();
+    AppendSeparator(PieceKind::kMark, open_.raw_codes ? kNoBytes : kNoBreakSpace);
   } else {
     SettleBreak();
-    if (code == OW_SPECIAL_TAB) {
-      kind = PieceKind::kTab;
-      bytes = &kTabByte;
-    } else if (code == OW_SPECIAL_MARK) {
-      kind = PieceKind::kMark;
-      bytes = open_.raw_codes ? &kNoBytes : &kNoBreakSpace;
-    } else {
-      return;
-    }
   }
-  open_.content.Start(kind, style_);
-  open_.content.Append(*bytes);
-  run_open_ = false;
 }
 
 void DocumentModel::OnCharHeight(uint32_t height) noexcept {
   SettleBreak();
+  if (!facts_.first_char_height) facts_.first_char_height = height;
+  if (style_.char_height == height) return;
   style_.char_height = height;
   StyleChanged();
-  if (!facts_.first_char_height) facts_.first_char_height = height;
 }
 
 void DocumentModel::OnFont(uint32_t index) noexcept {
   SettleBreak();
+  if (!facts_.first_font) facts_.first_font = index;
+  if (style_.font == index) return;
   style_.font = index;
   StyleChanged();
-  if (!facts_.first_font) facts_.first_font = index;
 }
 
 void DocumentModel::OnTabStop(const TabStopRecord& stop) noexcept {
@@ -168,14 +213,25 @@ void DocumentModel::OnEndRegion(uint32_t, uint32_t) noexcept {
 void DocumentModel::OnProperty(uint32_t code, uint32_t value, uint32_t state,
                                uint32_t) noexcept {
   SettleBreak();
+  if (code == OW_PROP_ATTRIBUTE) [[likely]] {
+    ToggleAttribute(value, state);
+  } else {
+    OnOtherProperty(code, value);
+  }
+}
+
+void DocumentModel::ToggleAttribute(uint32_t id, uint32_t state) {
+  const AttributeSet bit = id < kAttributeBits.size() ? kAttributeBits[id] : 0;
+  if (bit == 0) return;
+  const auto attributes = static_cast<AttributeSet>(
+      state != 0 ? style_.attributes | bit : style_.attributes & ~bit);
+  if (attributes == style_.attributes) return;
+  style_.attributes = attributes;
+  StyleChanged();
+}
+
+void DocumentModel::OnOtherProperty(uint32_t code, uint32_t value) {
   switch (code) {
-    case OW_PROP_ATTRIBUTE:
-      if (const auto bit = AttributeBit(value)) {
-        style_.attributes = static_cast<AttributeSet>(
-            state != 0 ? style_.attributes | *bit : style_.attributes & ~*bit);
-        StyleChanged();
-      }
-      break;
     case OW_PROP_ALIGNMENT:
       alignment_ = value == 3 ? Alignment::kCentre : Alignment::kLeft;
       break;

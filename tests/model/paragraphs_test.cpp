@@ -127,6 +127,21 @@ TEST(Paragraphs, AreAssembledFromTheEvents) {
               "c\nEmitBreak 2\n"),
        {"body document end: \"ab\" tab 2>3 no stop \"c\"{bold}"},
        {.run_styles = owmodel::RunStyles::kIgnored}},
+      {"the run after a tab, mark or soft line end is never handed over empty",
+       InBody(
+           "Text a\nEmitSpecialChar 1\nEmitProperty 8 2 1 0\nText b\nEmitSpecialChar 6\n"
+           "EmitSpecialChar 1\nEmitProperty 8 2 0 0\nEmitBreak 1\nEmitSpecialChar 4\n"
+           "EmitFont 2\nEmitSpecialChar 1\nEmitBreak 1\nEmitSpecialChar 6\nEmitBreak "
+           "2\n"),
+       {"body break: \"a\" tab 1>2 no stop \"b\"{bold} mark{bold} tab 4>5 no stop br "
+        "tab 0>1 no stop",
+        "body document end: mark{font 2}"}},
+      {"plain text content: every piece's bytes in text runs of the styles kept",
+       InBody(
+           "Text a\nEmitSpecialChar 1\nEmitProperty 8 2 1 0\nText b\nEmitSpecialChar 6\n"
+           "EmitBreak 1\nEmitSpecialChar 4\nEmitSpecialChar 1\nText c\nEmitBreak 2\n"),
+       {"body document end: \"a\t\" \"b\u00a0\n\tc\"{bold}"},
+       {.content = owmodel::Content::kPlainText}},
       {"code page: control glyphs, dropped codes; columns count characters",
        InBody("EmitChar 130\nEmitChar 17\nEmitChar 0\nEmitChar 65535\nEmitSpecialChar 6\n"
               "EmitSpecialChar 1\nEmitBreak 2\n"),

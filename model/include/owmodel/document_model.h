@@ -43,6 +43,13 @@ namespace owmodel {
 // it started in.
 enum class RunStyles { kKept, kIgnored };
 
+// What a paragraph's content holds: its pieces, or only its plain text (the
+// bytes PlainText() gives, tabs as '\t', soft line ends as '\n', the mark as
+// U+00A0) in text runs, for a host that writes plain text and wants every
+// tab and mark on the fast path. With kPlainText no piece is a tab, a mark or
+// a soft line end.
+enum class Content { kPieces, kPlainText };
+
 struct ModelOptions {
   owcodepage::Encoding encoding =
       owcodepage::Encoding::kCp437;  // of the document's bytes
@@ -51,6 +58,7 @@ struct ModelOptions {
   // end of the data) are dropped.
   bool raw_codes = false;
   RunStyles run_styles = RunStyles::kKept;
+  Content content = Content::kPieces;
 };
 
 // What the model knows of the document as a whole.
@@ -87,8 +95,12 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
     }
     OnOtherChar(code);
   }
-  // The module calls this for every character, straight from the decoder.
+  // The module calls these straight from the decoder: for every character,
+  // tab, mark, soft line end, attribute toggle and tab stop.
   OwValueRoutine CharRoutine() noexcept override;
+  OwValueRoutine SpecialCharRoutine() noexcept override;
+  OwFourValueRoutine PropertyRoutine() noexcept override;
+  OwTabStopRoutine TabStopRoutine() noexcept override;
   void OnSpecialChar(uint32_t code) noexcept override;
   void OnCharHeight(uint32_t height) noexcept override;
   void OnTabStop(const TabStopRecord& stop) noexcept override;
@@ -115,21 +127,29 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
     if (break_pending_ && !announcing_) [[unlikely]]
       EndBrokenParagraph();
   }
-  void EndBrokenParagraph();
+  [[gnu::noinline]] void EndBrokenParagraph();
   void CloseParagraph(ParagraphEnd end);
   void CloseOpenParagraph(ParagraphEnd end);
   void EnterRegion(Region region);
   // Kept out of OnChar, so that the fast path saves no registers.
   [[gnu::noinline]] void OnOtherChar(uint32_t code);
   void AppendCharacter(const owcodepage::Utf8Sequence& sequence);
+  // A tab, the mark or a soft line end as a piece of its own, or as text
+  // with plain text kept; the text after it goes on in a run in the style in
+  // force, so that its first character takes the fast path.
+  void AppendSeparator(PieceKind kind, const owcodepage::Utf8Sequence& bytes);
+  void ToggleAttribute(uint32_t id, uint32_t state);
+  [[gnu::noinline]] void OnOtherProperty(uint32_t code, uint32_t value);
   void StyleChanged();
   void CaptureFormat(ParagraphFormat& format) const;
 
   ParagraphSink& sink_;
   const owcodepage::Utf8Table& utf8_;
   const bool styles_kept_;
+  const bool plain_text_;  // Content::kPlainText
   Paragraph open_;
-  // The content's last piece is a run in style_ and no break is pending.
+  // The content's last piece is a run in style_ (perhaps still empty) and
+  // no break is pending.
   bool run_open_ = false;
   bool break_pending_ = false;
   bool announcing_ = false;

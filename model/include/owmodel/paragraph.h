@@ -142,10 +142,10 @@ inline uint32_t CodePoints(std::string_view utf8) {
 }
 
 // What one paragraph holds while it is assembled and until it is handed
-// over: the bytes of all its text in one buffer, cut into pieces. The buffer
-// keeps its size from one paragraph to the next, so appending a character
-// allocates nothing once the longest paragraph has been seen. The writing
-// half serves the model; hosts read through Paragraph.
+// over: the bytes of all its text in one buffer, cut into pieces. Both
+// buffers keep their size from one paragraph to the next, so appending a
+// character or a piece allocates nothing once the longest paragraph has been
+// seen. The writing half serves the model; hosts read through Paragraph.
 class OWMODEL_API ParagraphContent {
  public:
   struct Stored {
@@ -155,19 +155,17 @@ class OWMODEL_API ParagraphContent {
   };
 
   ParagraphContent() = default;
-  // A copy holds only the bytes in use.
+  // A copy holds only the bytes and pieces in use.
   ParagraphContent(const ParagraphContent& other);
   ParagraphContent& operator=(const ParagraphContent& other);
   ParagraphContent(ParagraphContent&& other) noexcept { *this = std::move(other); }
   ParagraphContent& operator=(ParagraphContent&& other) noexcept;
 
-  bool empty() const { return pieces_.empty(); }
-  bool EndsWith(PieceKind kind) const {
-    return !pieces_.empty() && pieces_.back().kind == kind;
-  }
+  bool empty() const { return piece_end_ == pieces_.data(); }
+  bool EndsWith(PieceKind kind) const { return !empty() && last().kind == kind; }
   // Whether the last piece is a text run in `style`.
   bool EndsWithRun(const RunStyle& style) const {
-    return EndsWith(PieceKind::kText) && pieces_.back().style == style;
+    return EndsWith(PieceKind::kText) && last().style == style;
   }
 
   // Every piece's bytes in order: the runs' text, '\t' for a tab, '\n' for a
@@ -176,10 +174,31 @@ class OWMODEL_API ParagraphContent {
 
   // The pieces in order; piece i's bytes run from its begin to the next
   // piece's begin, the last one's to the end of PlainText().
-  std::span<const Stored> pieces() const { return pieces_; }
+  std::span<const Stored> pieces() const { return {pieces_.data(), piece_end_}; }
 
+  // Starts a piece; a text run left empty at the end gives way to it, so
+  // that a run may be started before its first character is known.
   void Start(PieceKind kind, const RunStyle& style) {
-    pieces_.push_back({kind, style, size()});
+    DropEmptyRun();
+    if (piece_end_ == piece_limit_) GrowPieces();
+    *piece_end_++ = {kind, style, size()};
+  }
+  // A piece of `kind` holding `sequence`, then a text run in `style`
+  // started after it, in one step.
+  void AppendSeparator(PieceKind kind, const RunStyle& style,
+                       const owcodepage::Utf8Sequence& sequence) {
+    DropEmptyRun();
+    if (piece_limit_ - piece_end_ < 2) GrowPieces();
+    if (!HasRoom()) Grow();
+    Stored* const piece = piece_end_;
+    piece[0] = {kind, style, size()};
+    AppendInPlace(sequence);
+    piece[1] = {PieceKind::kText, style, size()};
+    piece_end_ = piece + 2;
+  }
+  // Drops a text run left empty at the end.
+  void DropEmptyRun() {
+    if (EndsWith(PieceKind::kText) && last().begin == size()) --piece_end_;
   }
   // Whether AppendInPlace may be called.
   bool HasRoom() const { return next_ < limit_; }
@@ -194,24 +213,28 @@ class OWMODEL_API ParagraphContent {
     AppendInPlace(sequence);
   }
   void Clear() {
-    pieces_.clear();
+    piece_end_ = pieces_.data();
     next_ = bytes_.data();
     SetLimit();
   }
 
  private:
   std::size_t size() const { return static_cast<std::size_t>(next_ - bytes_.data()); }
+  const Stored& last() const { return piece_end_[-1]; }
   void Grow();
+  void GrowPieces();
   void SetLimit() {
     limit_ = bytes_.size() < sizeof(owcodepage::Utf8Sequence)
                  ? next_
                  : bytes_.data() + bytes_.size() - (sizeof(owcodepage::Utf8Sequence) - 1);
   }
 
-  std::vector<char> bytes_;  // the text up to next_, then room
-  char* next_ = nullptr;     // where the next character goes
-  char* limit_ = nullptr;    // a whole sequence fits while next_ is below it
-  std::vector<Stored> pieces_;
+  std::vector<char> bytes_;     // the text up to next_, then room
+  char* next_ = nullptr;        // where the next character goes
+  char* limit_ = nullptr;       // a whole sequence fits while next_ is below it
+  std::vector<Stored> pieces_;  // the pieces up to piece_end_, then room
+  Stored* piece_end_ = nullptr;
+  Stored* piece_limit_ = nullptr;  // pieces_.data() + pieces_.size()
 };
 
 struct Paragraph {
