@@ -105,6 +105,11 @@ TEST(Paragraphs, AreAssembledFromTheEvents) {
            "EmitBreak 2\n"),
        {"body document end stops 288 1152: \"abc\" tab 3>8 stop 1 \"d\" tab 9>10 no stop "
         "tab 10>11 no stop"}},
+      {"a ruler out of order: the first stop in its order beyond the column",
+       InBody("EmitProperty 21 0 0 0\nEmitTabStop 1 0 1152\nEmitTabStop 1 0 576\n"
+              "EmitProperty 23 0 0 0\nText a\nEmitSpecialChar 1\nEmitSpecialChar 1\n"
+              "EmitBreak 2\n"),
+       {"body document end stops 1152 576: \"a\" tab 1>8 stop 0 tab 8>9 no stop"}},
       {"a soft line end brings the column back to the indent",
        InBody(stops + "Text ab\nEmitProperty 13 720 0 0\nEmitBreak 1\nEmitSpecialChar 4\n"
                       "EmitProperty 13 0 0 0\nEmitSpecialChar 1\nText x\nEmitBreak 2\n"),
@@ -161,6 +166,21 @@ TEST(Paragraphs, AreAssembledFromTheEvents) {
   };
   for (const ParagraphCase& c : cases) {
     EXPECT_EQ(Model(c.steps, c.options).paragraphs, c.expected) << c.name;
+  }
+}
+
+// Every length up to three words, with characters of one, two and three
+// bytes at every place.
+TEST(Paragraphs, CodePointsCountsTheCharactersOfTextOfEveryLength) {
+  const std::string characters[] = {"a", "\u00e9", "\u20ac"};
+  for (std::size_t shift = 0; shift < 3; ++shift) {
+    std::string text;
+    uint32_t count = 0;
+    while (text.size() <= 24) {
+      EXPECT_EQ(owmodel::CodePoints(text), count) << text.size() << " bytes";
+      text += characters[(count + shift) % 3];
+      ++count;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #ifndef OWMODEL_PARAGRAPH_H
 #define OWMODEL_PARAGRAPH_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -100,6 +101,24 @@ struct ParagraphFormat {
     }
     return {column, TabTarget::kNoStop, column + 1, (column + 1) * OW_TWIPS_PER_COLUMN};
   }
+  // The same for stops in ascending order, by a bisection whose steps
+  // depend only on the number of stops, so that it costs no mispredicted
+  // branch however far the tab goes.
+  static TabTarget TabFromAscending(std::span<const uint32_t> stops, uint32_t column) {
+    // The first stop at or beyond the next column's start.
+    const uint64_t beyond = (uint64_t{column} + 1) * OW_TWIPS_PER_COLUMN;
+    if (stops.empty() || stops.back() < beyond) {
+      return {column, TabTarget::kNoStop, column + 1, (column + 1) * OW_TWIPS_PER_COLUMN};
+    }
+    const uint32_t* first = stops.data();
+    for (std::size_t n = stops.size(); n > 1;) {
+      const std::size_t half = n / 2;
+      first = first[half - 1] < beyond ? first + half : first;
+      n -= half;
+    }
+    return {column, static_cast<uint32_t>(first - stops.data()),
+            *first / OW_TWIPS_PER_COLUMN, *first};
+  }
 };
 
 // One piece of a paragraph, as Paragraph::ForEachPiece shows it.
@@ -113,32 +132,43 @@ struct Piece {
   TabTarget tab;  // tab only
 };
 
-// The characters in UTF-8 text: its bytes that are not continuation bytes.
-// Runs are mostly short and ASCII, so eight bytes at a time are taken whole
-// when none of them is above 0x7F.
+// The characters in UTF-8 text: its bytes that are not continuation bytes
+// (10xxxxxx), counted eight at a time without a branch on the bytes.
 inline uint32_t CodePoints(std::string_view utf8) {
-  auto count_bytes = [](const char* p, std::size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  // The number of the low `bytes` bytes of `word` that start a character.
+  auto starts = [](uint64_t word, unsigned bytes) {
+    const uint64_t start_bits = (~word >> 7 | word >> 6) & (kOnes >> (8 * (8 - bytes)));
+    return static_cast<uint32_t>((start_bits * kOnes) >> 56);
+  };
+  auto load = [](const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  };
+  const char* const p = utf8.data();
+  const std::size_t n = utf8.size();
+  if (n < 4) {
     uint32_t count = 0;
     for (std::size_t i = 0; i < n; ++i)
       count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
     return count;
-  };
-  const char* p = utf8.data();
-  std::size_t n = utf8.size();
+  }
+  if (n < 8) {
+    // The first four bytes and the last four, which overlap by 8 - n.
+    uint32_t first, last;
+    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&last, p + n - 4, sizeof last);
+    const uint64_t rest = uint64_t{last} >> (8 * (8 - n));
+    return starts(first | rest << 32, static_cast<unsigned>(n));
+  }
   uint32_t count = 0;
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    count += (word & 0x8080808080808080u) == 0 ? 8 : count_bytes(p, 8);
-  }
-  if (n >= 4) {
-    uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    count += (word & 0x80808080u) == 0 ? 4 : count_bytes(p, 4);
-    p += 4;
-    n -= 4;
-  }
-  return count + count_bytes(p, n);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) count += starts(load(p + i), 8);
+  // The last eight bytes, of which those before i are counted.
+  if (const std::size_t rest = n - i; rest > 0)
+    count += starts(load(p + n - 8) >> (8 * (8 - rest)), static_cast<unsigned>(rest));
+  return count;
 }
 
 // What one paragraph holds while it is assembled and until it is handed
@@ -281,6 +311,7 @@ struct Paragraph {
     uint32_t column = 0;           // at byte `counted`
     std::size_t counted = 0;       // the bytes before it are counted in `column`
     uint32_t uncounted_marks = 0;  // raw codes: the marks since `counted`
+    enum class Order : uint8_t { kUnknown, kAscending, kOther } order = Order::kUnknown;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const ParagraphContent::Stored& stored = pieces[i];
       Piece piece{stored.kind, stored.style, {}, {}};
@@ -302,7 +333,12 @@ struct Paragraph {
           const std::string_view before(text + counted, stored.begin - counted);
           column += raw_codes ? static_cast<uint32_t>(before.size()) + uncounted_marks
                               : CodePoints(before);
-          piece.tab = ParagraphFormat::TabFrom(stops, column);
+          if (order == Order::kUnknown)
+            order = std::is_sorted(stops.begin(), stops.end()) ? Order::kAscending
+                                                               : Order::kOther;
+          piece.tab = order == Order::kAscending
+                          ? ParagraphFormat::TabFromAscending(stops, column)
+                          : ParagraphFormat::TabFrom(stops, column);
           column = piece.tab.column;
           counted = bytes_end;
           uncounted_marks = 0;
