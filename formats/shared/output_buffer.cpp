@@ -1,5 +1,6 @@
 #include "output_buffer.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace owrender {
@@ -18,6 +19,16 @@ void OutputBuffer::AppendLarge(std::string_view text) {
   }
   std::memcpy(bytes_.get(), text.data(), text.size());
   used_ = text.size();
+}
+
+void OutputBuffer::AppendManySpaces(std::size_t count) {
+  while (count > 0) {
+    if (used_ == kCapacity) WriteOut();
+    const std::size_t n = std::min(count, kCapacity - used_);
+    std::memset(bytes_.get() + used_, ' ', n);
+    used_ += n;
+    count -= n;
+  }
 }
 
 void OutputBuffer::WriteOut() {
