@@ -184,6 +184,38 @@ TEST(Paragraphs, CodePointsCountsTheCharactersOfTextOfEveryLength) {
   }
 }
 
+// A host that needs no tab targets gets the same pieces with default ones.
+TEST(Paragraphs, TabTargetsMayBeLeftOut) {
+  struct Pieces : owmodel::ParagraphSink {
+    void OnParagraph(owmodel::Paragraph& paragraph,
+                     const owmodel::DocumentFacts&) override {
+      for (const auto targets : {owmodel::Paragraph::TabTargets::kFound,
+                                 owmodel::Paragraph::TabTargets::kLeftOut}) {
+        auto& list = targets == owmodel::Paragraph::TabTargets::kFound ? found : left_out;
+        paragraph.ForEachRun(
+            [&list](const owmodel::Piece& piece) { list.push_back(piece); }, targets);
+      }
+    }
+    std::vector<owmodel::Piece> found, left_out;
+  } pieces;
+  owmodel::DocumentModel model(pieces);
+  owrender::testing::Play(std::string(kEmptyBlocks) +
+                              "EmitProperty 21 0 0 0\nEmitTabStop 1 0 1152\n"
+                              "EmitProperty 23 0 0 0\nText ab\nEmitSpecialChar 1\n"
+                              "EmitSpecialChar 6\nText c\nEmitBreak 2\n",
+                          model);
+  model.Finish();
+  ASSERT_EQ(pieces.found.size(), 3u);
+  ASSERT_EQ(pieces.left_out.size(), 3u);
+  EXPECT_EQ(pieces.found[1].tab, (owmodel::TabTarget{2, 0, 8, 1152}));
+  EXPECT_EQ(pieces.left_out[1].tab, owmodel::TabTarget{});
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(pieces.left_out[i].kind, pieces.found[i].kind);
+    EXPECT_EQ(pieces.left_out[i].text, pieces.found[i].text);
+    EXPECT_EQ(pieces.left_out[i].style, pieces.found[i].style);
+  }
+}
+
 TEST(Paragraphs, PlainTextHoldsEveryPieceInOrder) {
   const Recorder recorder =
       Model(InBody("Text a\nEmitSpecialChar 1\nText b\nEmitBreak 1\nEmitSpecialChar "

@@ -277,17 +277,29 @@ struct Paragraph {
   bool empty() const { return content.empty(); }
   std::string_view PlainText() const { return content.PlainText(); }
 
+  // Whether a tab piece comes with its target (TabTarget), or, for a host
+  // that needs none, with a default one and no columns counted.
+  enum class TabTargets { kFound, kLeftOut };
+
   // visit(const Piece&) for each piece in order, a tab with its target.
   template <typename Visit>
-  void ForEachPiece(Visit visit) const {
-    Walk<false>(visit);
+  void ForEachPiece(Visit visit, TabTargets targets = TabTargets::kFound) const {
+    if (targets == TabTargets::kFound) {
+      Walk<false, true>(visit);
+    } else {
+      Walk<false, false>(visit);
+    }
   }
   // The same with every special mark joined, as text, to the runs of its
   // style around it: neighbouring characters of one style form one run, as
   // text outputs write them.
   template <typename Visit>
-  void ForEachRun(Visit visit) const {
-    Walk<true>(visit);
+  void ForEachRun(Visit visit, TabTargets targets = TabTargets::kFound) const {
+    if (targets == TabTargets::kFound) {
+      Walk<true, true>(visit);
+    } else {
+      Walk<true, false>(visit);
+    }
   }
 
  private:
@@ -298,7 +310,7 @@ struct Paragraph {
   // between a line's start or a tab and the next tab lie only text and
   // marks, whose characters are counted at once (the mark's U+00A0 is one;
   // with raw codes every byte is one, and a mark has none).
-  template <bool kJoinMarks, typename Visit>
+  template <bool kJoinMarks, bool kTargets, typename Visit>
   void Walk(Visit visit) const {
     const std::span<const ParagraphContent::Stored> pieces = content.pieces();
     const char* const text = content.PlainText().data();
@@ -329,21 +341,22 @@ struct Paragraph {
             piece.kind = PieceKind::kText;
           }
           break;
-        case PieceKind::kTab: {
-          const std::string_view before(text + counted, stored.begin - counted);
-          column += raw_codes ? static_cast<uint32_t>(before.size()) + uncounted_marks
-                              : CodePoints(before);
-          if (order == Order::kUnknown)
-            order = std::is_sorted(stops.begin(), stops.end()) ? Order::kAscending
-                                                               : Order::kOther;
-          piece.tab = order == Order::kAscending
-                          ? ParagraphFormat::TabFromAscending(stops, column)
-                          : ParagraphFormat::TabFrom(stops, column);
-          column = piece.tab.column;
-          counted = bytes_end;
-          uncounted_marks = 0;
+        case PieceKind::kTab:
+          if constexpr (kTargets) {
+            const std::string_view before(text + counted, stored.begin - counted);
+            column += raw_codes ? static_cast<uint32_t>(before.size()) + uncounted_marks
+                                : CodePoints(before);
+            if (order == Order::kUnknown)
+              order = std::is_sorted(stops.begin(), stops.end()) ? Order::kAscending
+                                                                 : Order::kOther;
+            piece.tab = order == Order::kAscending
+                            ? ParagraphFormat::TabFromAscending(stops, column)
+                            : ParagraphFormat::TabFrom(stops, column);
+            column = piece.tab.column;
+            counted = bytes_end;
+            uncounted_marks = 0;
+          }
           break;
-        }
         case PieceKind::kLineBreak:
           column = indent_column;
           counted = bytes_end;
