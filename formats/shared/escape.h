@@ -29,51 +29,54 @@ constexpr uint64_t AnyEqual(uint64_t word, uint8_t byte) {
 
 }  // namespace word_bytes
 
-// Appends `text` to `out` with each byte that `escape(byte)` replaces (a
-// non-empty replacement) replaced. `escape.MayHold(word)` is false only for
-// eight bytes none of which it replaces, and for a word of zero bytes.
+// Whether `text` may hold a byte that `escape(byte)` replaces (a non-empty
+// replacement). `escape.MayHold(word)` is false only for eight bytes none of
+// which it replaces.
 template <typename Escape>
-void AppendEscaped(OutputBuffer& out, std::string_view text, const Escape& escape) {
+bool MayNeedEscape(std::string_view text, const Escape& escape) {
   const char* const data = text.data();
   const std::size_t size = text.size();
-  std::size_t plain = 0;  // start of the bytes not yet written
-  auto look_at = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      const std::string_view replacement = escape(data[i]);
-      if (replacement.empty()) [[likely]]
-        continue;
-      out.Append(std::string_view(data + plain, i - plain));
-      out.Append(replacement);
-      plain = i + 1;
-    }
-  };
   auto load = [data]<typename Word>(Word, std::size_t at) {
     Word word;
     std::memcpy(&word, data + at, sizeof word);
     return uint64_t{word};
   };
   if (size >= 8) {
+    uint64_t any = 0;
     std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-      if (escape.MayHold(load(uint64_t{}, i))) [[unlikely]]
-        look_at(i, i + 8);
-    }
+    for (; i + 8 <= size; i += 8) any |= escape.MayHold(load(uint64_t{}, i));
     // The last eight bytes, some of them looked at already.
-    if (i < size && escape.MayHold(load(uint64_t{}, size - 8))) look_at(i, size);
-  } else if (size >= 4) {
-    // The first four and the last four, which may overlap.
-    if (escape.MayHold(load(uint32_t{}, 0) | load(uint32_t{}, size - 4) << 32))
-      look_at(0, size);
-  } else if (size > 0) {
-    // Its one to three bytes, some perhaps twice; the other bytes of the
-    // word are zeros, which no escape replaces.
-    const auto byte = [data](std::size_t at) {
-      return uint64_t{static_cast<unsigned char>(data[at])};
-    };
-    if (escape.MayHold(byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16))
-      look_at(0, size);
+    return any != 0 || (i < size && escape.MayHold(load(uint64_t{}, size - 8)));
   }
-  out.Append(std::string_view(data + plain, size - plain));
+  if (size >= 4) {
+    // The first four and the last four, which may overlap.
+    return escape.MayHold(load(uint32_t{}, 0) | load(uint32_t{}, size - 4) << 32);
+  }
+  if (size == 0) return false;
+  // Its one to three bytes, over and over.
+  const auto byte = [data](std::size_t at) {
+    return uint64_t{static_cast<unsigned char>(data[at])};
+  };
+  const uint64_t three = byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16;
+  return escape.MayHold(three | three << 24 | three << 48);
+}
+
+// Appends `text` to `out` with each byte that `escape` replaces replaced.
+template <typename Escape>
+void AppendEscaped(OutputBuffer& out, std::string_view text, const Escape& escape) {
+  if (!MayNeedEscape(text, escape)) [[likely]] {
+    out.Append(text);
+    return;
+  }
+  std::size_t plain = 0;  // start of the bytes not yet written
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::string_view replacement = escape(text[i]);
+    if (replacement.empty()) continue;
+    out.Append(text.substr(plain, i - plain));
+    out.Append(replacement);
+    plain = i + 1;
+  }
+  out.Append(text.substr(plain));
 }
 
 }  // namespace owrender

@@ -1,15 +1,8 @@
 #include "output_buffer.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace owrender {
-
-void OutputBuffer::AppendNumber(uint64_t value) {
-  char digits[20];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  Append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
-}
 
 void OutputBuffer::AppendLarge(std::string_view text) {
   WriteOut();
