@@ -1,6 +1,7 @@
 # Helpers shared by the benchmark scripts; sourced, not run.
 # ow_bench_init BUILD_DIR sets BIN (the build's programs), DATA (generated
-# documents, kept between runs) and RESULTS (the tables the scripts write).
+# documents, kept between runs) and RESULTS (the tables the scripts write);
+# DATA and RESULTS lie in BUILD_DIR, or in OW_BENCH_WORK when it is set.
 
 OW_BENCH_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -17,9 +18,12 @@ ow_bench_init() {
   local build
   build=$(cd "${1:?build directory}" && pwd)
   BIN=$build/bin
-  DATA=$build/bench-data
-  RESULTS=$build/bench-results
+  local work=${OW_BENCH_WORK:-$build}
+  DATA=$work/bench-data
+  RESULTS=$work/bench-results
   mkdir -p "$DATA" "$RESULTS"
+  OW_BENCH_FAILED=$(mktemp)
+  trap ow_bench_exit EXIT
   local tool
   for tool in ow_bench_document ow_decode_once ow_text_baseline owconvert; do
     if [[ ! -x $BIN/$tool ]]; then
@@ -27,6 +31,20 @@ ow_bench_init() {
       exit 1
     fi
   done
+}
+
+# A command that fails in a measurement is noted (ow_fail), and the script
+# then fails when it ends, even where the failure happened inside a command
+# substitution, whose status a table row does not pass on.
+ow_fail() {
+  echo "$(basename "$0"): failed: $*" >&2
+  echo "$*" >> "$OW_BENCH_FAILED"
+}
+ow_bench_exit() {
+  local status=$?
+  if [[ -s $OW_BENCH_FAILED ]]; then status=1; fi
+  rm -f "$OW_BENCH_FAILED"
+  exit "$status"
 }
 
 # ow_make_doc NAME SIZE SEED OUT: writes the generated document (NAME as in
@@ -52,7 +70,11 @@ ow_doc() {
 }
 
 # ow_output_bytes COMMAND...: the size of the command's standard output.
-ow_output_bytes() { "$@" | wc -c; }
+ow_output_bytes() {
+  local bytes
+  bytes=$("$@" | wc -c) || ow_fail "$*"
+  echo "$bytes"
+}
 
 # ow_best_seconds [--before SETUP] RUNS COMMAND...: the shortest wall time of
 # RUNS runs, in seconds, with the command's standard output going to
@@ -68,7 +90,7 @@ ow_best_seconds() {
   for ((i = 0; i < runs; ++i)); do
     [[ -z $before ]] || "$before"
     start=$(date +%s%N)
-    "$@" > /dev/null
+    "$@" > /dev/null || ow_fail "$*"
     end=$(date +%s%N)
     if [[ -z $best || $((end - start)) -lt $best ]]; then best=$((end - start)); fi
   done
@@ -90,7 +112,7 @@ ow_pinned() {
 ow_run_ns() {
   local start end
   start=$(date +%s%N)
-  ow_pinned "$@" > /dev/null
+  ow_pinned "$@" > /dev/null || ow_fail "$*"
   end=$(date +%s%N)
   echo $((end - start))
 }
@@ -129,7 +151,7 @@ ow_paired() {
 ow_peak_mb() {
   local out
   out=$(mktemp)
-  /usr/bin/time -f %M -o "$out" "$@" > /dev/null
+  /usr/bin/time -f %M -o "$out" "$@" > /dev/null || ow_fail "$*"
   awk '{ printf "%.1f", $1 / 1024 }' "$out"
   rm -f "$out"
 }

@@ -8,7 +8,7 @@
 set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libarchive-dev libssl-dev)
 tests=(clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev valgrind
-       python3 man-db parallel rsync)
+       python3 man-db parallel rsync time)
 case "${1-}" in
   build) required=("${build[@]}") optional=() ;;
   "") required=("${build[@]}" "${tests[@]}") optional=(chromium) ;;
