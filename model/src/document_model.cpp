@@ -77,7 +77,7 @@ OwFourValueRoutine DocumentModel::PropertyRoutine() noexcept { return &DirectPro
 OwTabStopRoutine DocumentModel::TabStopRoutine() noexcept { return &DirectTabStop; }
 
 void DocumentModel::StyleChanged() {
-  if (styles_kept_) run_open_ = false;
+  if (styles_kept_) CloseRun();
 }
 
 void DocumentModel::EndBrokenParagraph() {
@@ -92,7 +92,7 @@ void DocumentModel::CloseParagraph(ParagraphEnd end) {
   open_.end = end;
   sink_.OnParagraph(open_, facts_);
   open_.content.Clear();
-  run_open_ = false;
+  CloseRun();
   paragraph_indent_ = 0;
 }
 
@@ -101,7 +101,7 @@ void DocumentModel::CloseParagraph(ParagraphEnd end) {
 void DocumentModel::CloseOpenParagraph(ParagraphEnd end) {
   SettleBreak();
   if (!open_.content.empty()) {
-    CaptureFormat(open_.format);
+    CaptureFormat();
     CloseParagraph(end);
   }
   paragraph_indent_ = 0;
@@ -113,11 +113,18 @@ void DocumentModel::EnterRegion(Region region) {
   facts_.region = region;
 }
 
-void DocumentModel::CaptureFormat(ParagraphFormat& format) const {
+// A ruler holds for many paragraphs: its stops are copied into the open
+// paragraph only when they changed since they were, or when the sink took
+// the paragraph's own away.
+void DocumentModel::CaptureFormat() {
+  ParagraphFormat& format = open_.format;
   format.alignment = alignment_;
   format.indent = indent_;
   format.line_spacing = line_spacing_;
-  format.tab_stops = tab_stops_;
+  if (captured_stops_ != stops_version_ || format.tab_stops.size() != tab_stops_.size()) {
+    format.tab_stops = tab_stops_;
+    captured_stops_ = stops_version_;
+  }
 }
 
 void DocumentModel::OnOtherChar(uint32_t code) {
@@ -139,7 +146,7 @@ inline void DocumentModel::AppendSeparator(PieceKind kind,
   if (!plain_text_) {
     open_.content.AppendSeparator(kind, style_, bytes);
     run_open_ = true;
-  } else if (run_open_ && open_.content.HasRoom()) [[likely]] {
+  } else if (open_.content.HasRoom()) [[likely]] {
     open_.content.AppendInPlace(bytes);
   } else {
     AppendCharacter(bytes);
@@ -187,9 +194,9 @@ uint16_t DocumentModel::OnBreak(uint32_t kind, uint32_t /*zero*/) noexcept {
   SettleBreak();
   if (kind == OW_BREAK_LINE) {
     if (indent_ > 0) paragraph_indent_ = indent_;
-    CaptureFormat(open_.format);
+    CaptureFormat();
     break_pending_ = true;
-    run_open_ = false;
+    CloseRun();
   } else if (kind == OW_BREAK_END_OF_DOCUMENT) {
     CloseOpenParagraph(ParagraphEnd::kDocumentEnd);
     facts_.complete = true;
@@ -243,7 +250,10 @@ void DocumentModel::OnOtherProperty(uint32_t code, uint32_t value) {
       collecting_tab_stops_ = true;
       break;
     case OW_PROP_TABS_END:
-      if (collecting_tab_stops_) tab_stops_ = incoming_tab_stops_;
+      if (collecting_tab_stops_) {
+        tab_stops_ = incoming_tab_stops_;
+        ++stops_version_;
+      }
       collecting_tab_stops_ = false;
       break;
     default:

@@ -88,8 +88,9 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
 
   // The common case, a character that continues the open run, is a leaf
   // that touches no register worth saving; all else goes to OnOtherChar.
+  // Appends are held while no run is open (CloseRun).
   void OnChar(uint32_t code) noexcept override {
-    if (run_open_ && code < utf8_.size() && open_.content.HasRoom()) [[likely]] {
+    if (code < utf8_.size() && open_.content.HasRoom()) [[likely]] {
       open_.content.AppendInPlace(utf8_[code]);
       return;
     }
@@ -141,7 +142,8 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
   void ToggleAttribute(uint32_t id, uint32_t state);
   [[gnu::noinline]] void OnOtherProperty(uint32_t code, uint32_t value);
   void StyleChanged();
-  void CaptureFormat(ParagraphFormat& format) const;
+  // The format in force, into the open paragraph's.
+  void CaptureFormat();
 
   ParagraphSink& sink_;
   const owcodepage::Utf8Table& utf8_;
@@ -149,8 +151,13 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
   const bool plain_text_;  // Content::kPlainText
   Paragraph open_;
   // The content's last piece is a run in style_ (perhaps still empty) and
-  // no break is pending.
+  // no break is pending. While it is false, appends to the content are held,
+  // so that OnChar's fast path need not test it.
   bool run_open_ = false;
+  void CloseRun() {
+    run_open_ = false;
+    open_.content.HoldAppends();
+  }
   bool break_pending_ = false;
   bool announcing_ = false;
   uint32_t paragraph_indent_ = 0;  // last non-zero indent at a break of open_
@@ -161,6 +168,8 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
   uint32_t indent_ = 0;
   uint32_t line_spacing_ = 240;
   std::vector<uint32_t> tab_stops_;
+  uint64_t stops_version_ = 0;   // counts the rulers taken into tab_stops_
+  uint64_t captured_stops_ = 0;  // the version in open_.format.tab_stops
   std::vector<uint32_t> incoming_tab_stops_;
   bool collecting_tab_stops_ = false;
 };

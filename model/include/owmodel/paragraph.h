@@ -219,7 +219,7 @@ class OWMODEL_API ParagraphContent {
                        const owcodepage::Utf8Sequence& sequence) {
     DropEmptyRun();
     if (piece_limit_ - piece_end_ < 2) GrowPieces();
-    if (!HasRoom()) Grow();
+    if (!HasRoom()) MakeRoom();
     Stored* const piece = piece_end_;
     piece[0] = {kind, style, size()};
     AppendInPlace(sequence);
@@ -230,8 +230,12 @@ class OWMODEL_API ParagraphContent {
   void DropEmptyRun() {
     if (EndsWith(PieceKind::kText) && last().begin == size()) --piece_end_;
   }
-  // Whether AppendInPlace may be called.
+  // Whether AppendInPlace may be called: there is room, and appends are
+  // not held.
   bool HasRoom() const { return next_ < limit_; }
+  // Makes HasRoom() false until the next Append or Clear, so that a writer
+  // whose fast path tests HasRoom() alone takes its slow path meanwhile.
+  void HoldAppends() { limit_ = nullptr; }
   // Appends to the piece started last. All four bytes of the sequence are
   // stored; only its size counts, so a dropped code (size 0) adds nothing.
   void AppendInPlace(const owcodepage::Utf8Sequence& sequence) {
@@ -239,7 +243,7 @@ class OWMODEL_API ParagraphContent {
     next_ += sequence.size;
   }
   void Append(const owcodepage::Utf8Sequence& sequence) {
-    if (!HasRoom()) Grow();
+    if (!HasRoom()) MakeRoom();
     AppendInPlace(sequence);
   }
   void Clear() {
@@ -251,6 +255,11 @@ class OWMODEL_API ParagraphContent {
  private:
   std::size_t size() const { return static_cast<std::size_t>(next_ - bytes_.data()); }
   const Stored& last() const { return piece_end_[-1]; }
+  // Ends a hold, and grows the buffer if there is still no room.
+  void MakeRoom() {
+    SetLimit();
+    if (!HasRoom()) Grow();
+  }
   void Grow();
   void GrowPieces();
   void SetLimit() {
