@@ -141,20 +141,41 @@ void DocumentModel::AppendCharacter(const owcodepage::Utf8Sequence& sequence) {
   open_.content.Append(sequence);
 }
 
-inline void DocumentModel::AppendSeparator(PieceKind kind,
-                                           const owcodepage::Utf8Sequence& bytes) {
-  if (!plain_text_) {
-    open_.content.AppendSeparator(kind, style_, bytes);
-    run_open_ = true;
-  } else if (open_.content.HasRoom()) [[likely]] {
+inline bool DocumentModel::TryAppendSeparator(PieceKind kind,
+                                              const owcodepage::Utf8Sequence& bytes) {
+  if (plain_text_) {
+    if (!open_.content.HasRoom()) return false;
     open_.content.AppendInPlace(bytes);
-  } else {
-    AppendCharacter(bytes);
+    return true;
   }
+  if (!open_.content.TryAppendSeparator(kind, style_, bytes)) return false;
+  run_open_ = true;
+  return true;
 }
 
+void DocumentModel::AppendSeparator(PieceKind kind,
+                                    const owcodepage::Utf8Sequence& bytes) {
+  if (TryAppendSeparator(kind, bytes)) return;
+  if (plain_text_) {
+    AppendCharacter(bytes);
+    return;
+  }
+  open_.content.AppendSeparator(kind, style_, bytes);
+  run_open_ = true;
+}
+
+// A tab in the middle of a line is all but a leaf, so that the call saves
+// no registers: the rest goes to OnOtherSpecialChar.
 void DocumentModel::OnSpecialChar(uint32_t code) noexcept {
-  if (code == OW_SPECIAL_TAB) [[likely]] {
+  if (code == OW_SPECIAL_TAB && !break_pending_ &&
+      TryAppendSeparator(PieceKind::kTab, kTabByte)) [[likely]] {
+    return;
+  }
+  OnOtherSpecialChar(code);
+}
+
+void DocumentModel::OnOtherSpecialChar(uint32_t code) {
+  if (code == OW_SPECIAL_TAB) {
     SettleBreak();
     AppendSeparator(PieceKind::kTab, kTabByte);
   } else if (code == OW_SPECIAL_LINE_END) {
@@ -217,17 +238,17 @@ void DocumentModel::OnEndRegion(uint32_t, uint32_t) noexcept {
   EnterRegion(Region::kBody);
 }
 
+// A toggle with no break pending is a leaf; the rest goes to OnOtherProperty.
 void DocumentModel::OnProperty(uint32_t code, uint32_t value, uint32_t state,
                                uint32_t) noexcept {
-  SettleBreak();
-  if (code == OW_PROP_ATTRIBUTE) [[likely]] {
+  if (code == OW_PROP_ATTRIBUTE && !break_pending_) [[likely]] {
     ToggleAttribute(value, state);
-  } else {
-    OnOtherProperty(code, value);
+    return;
   }
+  OnOtherProperty(code, value, state);
 }
 
-void DocumentModel::ToggleAttribute(uint32_t id, uint32_t state) {
+inline void DocumentModel::ToggleAttribute(uint32_t id, uint32_t state) {
   const AttributeSet bit = id < kAttributeBits.size() ? kAttributeBits[id] : 0;
   if (bit == 0) return;
   const auto attributes = static_cast<AttributeSet>(
@@ -237,8 +258,12 @@ void DocumentModel::ToggleAttribute(uint32_t id, uint32_t state) {
   StyleChanged();
 }
 
-void DocumentModel::OnOtherProperty(uint32_t code, uint32_t value) {
+void DocumentModel::OnOtherProperty(uint32_t code, uint32_t value, uint32_t state) {
+  SettleBreak();
   switch (code) {
+    case OW_PROP_ATTRIBUTE:
+      ToggleAttribute(value, state);
+      break;
     case OW_PROP_ALIGNMENT:
       alignment_ = value == 3 ? Alignment::kCentre : Alignment::kLeft;
       break;

@@ -139,8 +139,11 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
   // with plain text kept; the text after it goes on in a run in the style in
   // force, so that its first character takes the fast path.
   void AppendSeparator(PieceKind kind, const owcodepage::Utf8Sequence& bytes);
+  // The same without a call, when there is room; false when there is not.
+  bool TryAppendSeparator(PieceKind kind, const owcodepage::Utf8Sequence& bytes);
   void ToggleAttribute(uint32_t id, uint32_t state);
-  [[gnu::noinline]] void OnOtherProperty(uint32_t code, uint32_t value);
+  [[gnu::noinline]] void OnOtherProperty(uint32_t code, uint32_t value, uint32_t state);
+  [[gnu::noinline]] void OnOtherSpecialChar(uint32_t code);
   void StyleChanged();
   // The format in force, into the open paragraph's.
   void CaptureFormat();

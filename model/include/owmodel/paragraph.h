@@ -217,14 +217,23 @@ class OWMODEL_API ParagraphContent {
   // started after it, in one step.
   void AppendSeparator(PieceKind kind, const RunStyle& style,
                        const owcodepage::Utf8Sequence& sequence) {
-    DropEmptyRun();
+    if (TryAppendSeparator(kind, style, sequence)) return;
     if (piece_limit_ - piece_end_ < 2) GrowPieces();
     if (!HasRoom()) MakeRoom();
+    TryAppendSeparator(kind, style, sequence);
+  }
+  // The same, when there is room for it without growing; false, with
+  // nothing appended, when there is not (or appends are held).
+  bool TryAppendSeparator(PieceKind kind, const RunStyle& style,
+                          const owcodepage::Utf8Sequence& sequence) {
+    if (!HasRoom() || piece_limit_ - piece_end_ < 2) return false;
+    DropEmptyRun();
     Stored* const piece = piece_end_;
     piece[0] = {kind, style, size()};
     AppendInPlace(sequence);
     piece[1] = {PieceKind::kText, style, size()};
     piece_end_ = piece + 2;
+    return true;
   }
   // Drops a text run left empty at the end.
   void DropEmptyRun() {
