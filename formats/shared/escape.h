@@ -33,7 +33,8 @@ constexpr uint64_t AnyEqual(uint64_t word, uint8_t byte) {
 // replacement). `escape.MayHold(word)` is false only for eight bytes none of
 // which it replaces.
 template <typename Escape>
-bool MayNeedEscape(std::string_view text, const Escape& escape) {
+[[gnu::always_inline]] inline bool MayNeedEscape(std::string_view text,
+                                                 const Escape& escape) {
   const char* const data = text.data();
   const std::size_t size = text.size();
   auto load = [data]<typename Word>(Word, std::size_t at) {
@@ -61,13 +62,10 @@ bool MayNeedEscape(std::string_view text, const Escape& escape) {
   return escape.MayHold(three | three << 24 | three << 48);
 }
 
-// Appends `text` to `out` with each byte that `escape` replaces replaced.
+// AppendEscaped's path for text that holds a byte to replace.
 template <typename Escape>
-void AppendEscaped(OutputBuffer& out, std::string_view text, const Escape& escape) {
-  if (!MayNeedEscape(text, escape)) [[likely]] {
-    out.Append(text);
-    return;
-  }
+[[gnu::noinline]] void AppendReplacing(OutputBuffer& out, std::string_view text,
+                                       const Escape& escape) {
   std::size_t plain = 0;  // start of the bytes not yet written
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::string_view replacement = escape(text[i]);
@@ -77,6 +75,17 @@ void AppendEscaped(OutputBuffer& out, std::string_view text, const Escape& escap
     plain = i + 1;
   }
   out.Append(text.substr(plain));
+}
+
+// Appends `text` to `out` with each byte that `escape` replaces replaced.
+template <typename Escape>
+[[gnu::always_inline]] inline void AppendEscaped(OutputBuffer& out, std::string_view text,
+                                                 const Escape& escape) {
+  if (!MayNeedEscape(text, escape)) [[likely]] {
+    out.Append(text);
+    return;
+  }
+  AppendReplacing(out, text, escape);
 }
 
 }  // namespace owrender
