@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs all of them: module decode
 # against the limit loop (do-nothing routines in the executable, then in a
-# shared library), instructions per byte, the converter against the
-# text limit, strings and cat, batch scaling and archives against loose
+# shared library), instructions per byte, the converter in every format
+# against the text limit (times, and instructions of whole processes),
+# strings and cat, batch scaling and archives against loose
 # files, each on the writer's
 # document kinds and the independent generator's shapes. The tables go to
 # standard output and to BUILD_DIR/bench-results/.
@@ -17,7 +18,7 @@
 # independent documents it reads.
 # OW_BENCH_NO_BUILD=1 runs what BUILD_DIR holds without configuring and
 # building it first; the other scripts' variables (OW_BENCH_CALLGRIND_SIZE,
-# OW_BENCH_BATCH_DOCS, OW_BENCH_ARCHIVE_DOCS, OW_BENCH_WORK) pass through.
+# OW_BENCH_CONVERTER_SIZE, OW_BENCH_BATCH_DOCS, OW_BENCH_ARCHIVE_DOCS, OW_BENCH_WORK) pass through.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here/.."
@@ -67,6 +68,8 @@ echo
 "$here/callgrind.sh" "$build"
 echo
 "$here/converter.sh" "$build"
+echo
+"$here/converter_instructions.sh" "$build"
 echo
 "$here/batch.sh" "$build"
 echo
