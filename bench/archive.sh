@@ -2,9 +2,11 @@
 # Archives against loose files: owconvert --to text over 1,000 documents of
 # 100 KB (the writer's kinds and the independent shapes in turn), once as
 # loose files in a directory (-r), once as one zip (deflated, as zip and
-# most archivers write it), one zip of stored members, and one tar; with
-# --jobs 1, 4 and the number of processors. Documents per second, and each
-# archive's speed as a share of the loose files'.
+# most archivers write it), one zip of stored members, one tar and one
+# tar.gz; with --jobs 1, 4 and the number of processors. Documents per
+# second, and each archive's speed as a share of the loose files'.
+# The five are run in turn, round after round, so that a change in the
+# machine's load falls on all alike; each keeps its best round.
 # Usage: bench/archive.sh [BUILD_DIR]   (default: build/release)
 set -euo pipefail
 source "$(dirname "$0")/bench-lib.sh"
@@ -19,24 +21,30 @@ if [[ ! -f $data/.complete ]]; then
   for ((i = 0; i < count; ++i)); do
     ow_make_doc "${OW_DOCS[i % ${#OW_DOCS[@]}]}" 100K $((i + 1)) "$data/docs/doc-$i.ow"
   done
-  # Debian's Python: its zipfile and tarfile write the archives.
-  (cd "$data" && /usr/bin/python3 - <<'PY'
+  touch "$data/.complete"
+fi
+# Debian's Python: its zipfile and tarfile write the archives missing.
+(cd "$data" && /usr/bin/python3 - <<'PY'
 import os, tarfile, zipfile
 names = sorted(os.listdir("docs"))
 for archive, method in (("docs.zip", zipfile.ZIP_DEFLATED), ("docs-stored.zip", zipfile.ZIP_STORED)):
-    with zipfile.ZipFile(archive, "w", method) as z:
-        for name in names:
-            z.write(os.path.join("docs", name))
-with tarfile.open("docs.tar", "w", format=tarfile.PAX_FORMAT) as t:
-    for name in names:
-        t.add(os.path.join("docs", name))
+    if not os.path.exists(archive):
+        with zipfile.ZipFile(archive + ".part", "w", method) as z:
+            for name in names:
+                z.write(os.path.join("docs", name))
+        os.rename(archive + ".part", archive)
+for archive, mode, options in (("docs.tar", "w", {}), ("docs.tar.gz", "w:gz", {"compresslevel": 6})):
+    if not os.path.exists(archive):
+        with tarfile.open(archive + ".part", mode, format=tarfile.PAX_FORMAT, **options) as t:
+            for name in names:
+                t.add(os.path.join("docs", name))
+        os.rename(archive + ".part", archive)
 PY
-  )
-  touch "$data/.complete"
-fi
+)
+sources=(docs docs.zip docs-stored.zip docs.tar docs.tar.gz)
 out=$(mktemp -d -p "${OW_BENCH_OUT:-$([[ -d /dev/shm ]] && echo /dev/shm || echo /tmp)}")
 trap 'rm -rf "$out"' EXIT
-cat "$data"/docs/*.ow "$data"/docs*.zip "$data"/docs.tar > /dev/null  # into the page cache
+cat "$data"/docs/*.ow "$data"/docs*.zip "$data"/docs.tar* > /dev/null  # into the page cache
 
 clear_out() { rm -rf "${out:?}"/*; }
 convert() { "$BIN/owconvert" --to text -q --jobs "$1" -r --out-dir "$out" "$2"; }
@@ -48,22 +56,23 @@ jobs_list=(1 4)
   ow_machine
   echo
   echo "Archives: $count documents of 100 KB, owconvert --to text --out-dir $(dirname "$out")" \
-       "(best of $runs); documents per second, and as a share of the loose files'"
+       "(best of $runs rounds); documents per second, and as a share of the loose files'"
   echo
-  echo "| jobs | loose files | zip (deflated) | share | zip (stored) | share | tar | share |"
-  echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
+  echo "| jobs | loose files | zip (deflated) | share | zip (stored) | share | tar | share | tar.gz | share |"
+  echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
   for jobs in "${jobs_list[@]}"; do
-    row="| $jobs"
-    loose=''
-    for source in docs docs.zip docs-stored.zip docs.tar; do
-      s=$(ow_best_seconds --before clear_out "$runs" convert "$jobs" "$data/$source")
-      rate=$(ow_div "$count" "$s" 0)
-      if [[ -z $loose ]]; then
-        loose=$s
-        row+=" | $rate"
-      else
-        row+=" | $rate | $(ow_div "$loose" "$s")"
-      fi
+    best=()
+    for ((round = 0; round < runs; ++round)); do
+      for k in "${!sources[@]}"; do
+        s=$(ow_best_seconds --before clear_out 1 convert "$jobs" "$data/${sources[k]}")
+        if [[ -z ${best[k]:-} ]] || awk -v a="$s" -v b="${best[k]}" 'BEGIN { exit !(a < b) }'; then
+          best[k]=$s
+        fi
+      done
+    done
+    row="| $jobs | $(ow_div "$count" "${best[0]}" 0)"
+    for ((k = 1; k < ${#sources[@]}; ++k)); do
+      row+=" | $(ow_div "$count" "${best[k]}" 0) | $(ow_div "${best[0]}" "${best[k]}")"
     done
     echo "$row |"
   done

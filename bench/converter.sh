@@ -10,7 +10,7 @@
 # the prose documents.
 # Usage: bench/converter.sh [BUILD_DIR]   (default: build/release)
 # OW_BENCH_SIZES (default "1M 64M 256M") chooses the sizes, OW_BENCH_DOCS
-# the documents (bench-lib.sh), OW_BENCH_FORMATS (default "text html json")
+# the documents (bench-lib.sh), OW_BENCH_FORMATS (default "text html json markdown")
 # the formats, OW_BENCH_RUNS (default 5) the number of pairs.
 set -euo pipefail
 source "$(dirname "$0")/bench-lib.sh"
@@ -18,7 +18,7 @@ ow_bench_init "${1:-build/release}"
 
 runs=${OW_BENCH_RUNS:-5}
 read -ra sizes <<< "${OW_BENCH_SIZES:-1M 64M 256M}"
-read -ra formats <<< "${OW_BENCH_FORMATS:-text html json}"
+read -ra formats <<< "${OW_BENCH_FORMATS:-text html json markdown}"
 largest=${sizes[-1]}
 limit=("$BIN/ow_text_baseline")
 

@@ -3,9 +3,10 @@
 # against the limit loop (do-nothing routines in the executable, then in a
 # shared library), instructions per byte, the converter in every format
 # against the text limit (times, and instructions of whole processes),
-# strings and cat, batch scaling and archives against loose
-# files, each on the writer's
-# document kinds and the independent generator's shapes. The tables go to
+# strings and cat, the ODF output and its memory, DOCX against the text
+# limit and against LibreOffice, batch scaling, archives against loose
+# files and the Python package, each on the writer's document kinds and the
+# independent generator's shapes. The tables go to
 # standard output and to BUILD_DIR/bench-results/.
 # Usage: bench/run-all.sh [BUILD_DIR]   (default: build/release)
 # OW_BENCH_PROCESSES (default 5) runs each decode benchmark in that many
@@ -71,6 +72,14 @@ echo
 echo
 "$here/converter_instructions.sh" "$build"
 echo
+"$here/odf.sh" "$build"
+echo
 "$here/batch.sh" "$build"
 echo
 "$here/archive.sh" "$build"
+echo
+"$here/docx.sh" "$build"
+echo
+"$here/docx_libreoffice.sh" "$build"
+echo
+"$here/python.sh" "$build"

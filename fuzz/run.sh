@@ -7,8 +7,9 @@
 # BUILD_DIR: an OW_BUILD_FUZZERS build (default build/fuzz-asan, made with
 # `cmake --preset asan -B build/fuzz-asan`); SECONDS per fuzzer (default 60);
 # WORK_DIR keeps the growing corpora and crash artifacts between runs
-# (default BUILD_DIR/fuzz/work). TARGETs: module markup render (default all
-# that are built). Exit status 1 when any fuzzer found a crash, leak or hang.
+# (default BUILD_DIR/fuzz/work). TARGETs: module markup render zip_directory
+# (default all that are built). Exit status 1 when any fuzzer found a crash,
+# leak or hang.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=build/fuzz-asan
@@ -19,14 +20,14 @@ while getopts "b:t:w:" opt; do
     b) build=$OPTARG ;;
     t) seconds=$OPTARG ;;
     w) work=$OPTARG ;;
-    *) sed -n '2,12p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,13p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 work=${work:-$build/fuzz/work}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for t in module markup render; do
+  for t in module markup render zip_directory; do
     [ -x "$build/bin/${t}_fuzzer" ] && targets+=("$t")
   done
 fi
@@ -40,7 +41,7 @@ stamp="$work/.started"
 mkdir -p "$work" && touch "$stamp"
 pids=()
 for t in "${targets[@]}"; do
-  mkdir -p "$work/corpus/$t" "$work/artifacts/$t"
+  mkdir -p "$work/corpus/$t" "$work/artifacts/$t" "$build/fuzz/seeds/$t"
   flags=$(sed "s#^-dict=#-dict=$here/#" "$here/$t.options")
   # New inputs go to the first corpus directory; seeds and regressions are read.
   # shellcheck disable=SC2086

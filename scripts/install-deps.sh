@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when missing: with
 # "build", what building it and converting a document need (the README's
-# first command); without, also what every test needs. Recommended packages
+# first command); with "python", also what the Python package and its Dask
+# conversion need; without, also what every test needs. Recommended packages
 # are left out, and apt's output is shown only when an install fails.
 # Chromium serves only the browser test, which skips without it, so a failed
 # install of it is reported and not fatal.
 set -euo pipefail
-build=(cmake ninja-build g++ pkg-config libarchive-dev libssl-dev)
+build=(cmake ninja-build g++ pkg-config libarchive-dev libdeflate-dev libssl-dev
+       librevenge-dev libodfgen-dev libzip-dev libisal-dev zlib1g-dev)
+python=(pybind11-dev python3-dev python3-venv python3-pip python3-setuptools python3-wheel
+        python3-distributed)
+# The readers the outputs are checked with: LibreOffice (and the face the ODF
+# output names), python-docx, poppler's PDF tools, cmark-gfm, pandoc and
+# xmllint; libxml2 and cmark-gfm's library for the render fuzzer.
 tests=(clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev valgrind
-       python3 man-db parallel rsync time)
+       python3 man-db parallel rsync time libreoffice-writer-nogui fonts-liberation2
+       python3-docx poppler-utils cmark-gfm pandoc libxml2-utils libxml2-dev
+       libcmark-gfm-dev libcmark-gfm-extensions-dev python3-pytest)
 case "${1-}" in
   build) required=("${build[@]}") optional=() ;;
-  "") required=("${build[@]}" "${tests[@]}") optional=(chromium) ;;
-  *) echo "usage: $0 [build]" >&2; exit 2 ;;
+  python) required=("${build[@]}" "${python[@]}") optional=() ;;
+  "") required=("${build[@]}" "${python[@]}" "${tests[@]}") optional=(chromium) ;;
+  *) echo "usage: $0 [build|python]" >&2; exit 2 ;;
 esac
 
 missing() {

@@ -6,6 +6,8 @@
 set -u
 docs=$1
 command -v man >/dev/null || { echo "man is not installed"; exit 77; }
+# The pages show code-page characters, which need a UTF-8 terminal.
+export LC_ALL=C.UTF-8
 status=0
 for page in "$docs"/man/*.[0-9]; do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)

@@ -1,4 +1,4 @@
-// Text, HTML and JSON are written as the document goes: the body leaves the
+// Text, HTML, JSON and Markdown are written as the document goes: the body leaves the
 // renderer before the document ends, and the bytes are the same however
 // the output falls across the renderer's buffer.
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ Paragraphs Body(int count, std::size_t size) {
 
 TEST(Streaming, BodyLeavesTheRendererBeforeTheDocumentEnds) {
   const Paragraphs body = Body(200, 1000);  // 200 KB, more than the buffer holds
-  for (const Format format : {Format::kText, Format::kHtml, Format::kJson}) {
+  for (const Format format : {Format::kText, Format::kHtml, Format::kJson, Format::kMarkdown}) {
     std::ostringstream out;
     const auto renderer = MakeRenderer(format, {}, out);
     Play(InBody(body.script), renderer->sink());

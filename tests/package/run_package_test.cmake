@@ -1,8 +1,10 @@
 # Installs the build into a fresh prefix, builds programs against it exactly
 # as hostkit/README.md shows (its CMake project and its pkg-config commands,
-# taken from the README itself) and as docs/document-model.md shows for the
-# model, and converts a sample with each and with the installed converter.
-# Variables: BUILD_DIR, WORK_DIR, README, MODEL_DOC, SOURCES (the directory
+# taken from the README itself), as docs/document-model.md shows for the
+# model and as librevenge-importer/README.md shows for the importer, and
+# converts a sample with each and with the installed converter.
+# Variables: BUILD_DIR, WORK_DIR, README, MODEL_DOC, REVENGE_README (the
+# librevenge importer's), SOURCES (the directory
 # of the programs consumer.cpp and consumer.c, the README's app.cpp and
 # app.c, and model_consumer.cpp and model_consumer.c, the model's
 # paragraphs.cpp and paragraphs.c),
@@ -135,3 +137,22 @@ foreach(program paragraphs paragraphs_c)
   expect_conversion(${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${libdir}"
                     ${model_dir}/pkg-config/${program})
 endforeach()
+
+# The librevenge importer, built as its README shows (its program and its
+# pkg-config command, taken from the README), through librevenge's text
+# generator.
+doc_block(${REVENGE_README} "Using it" cpp program)
+doc_block(${REVENGE_README} "Using it" sh commands)
+set(revenge_dir ${WORK_DIR}/librevenge-importer)
+file(MAKE_DIRECTORY ${revenge_dir})
+file(WRITE ${revenge_dir}/owtext.cpp "${program}")
+file(WRITE ${revenge_dir}/build.sh "${commands}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${WORK_DIR}/bin:$ENV{PATH}"
+                        "PKG_CONFIG_PATH=${pc_dir}" sh -e build.sh
+                WORKING_DIRECTORY ${revenge_dir} RESULT_VARIABLE rc
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the importer's pkg-config commands failed (${rc}):\n${commands}\n${out}\n${err}")
+endif()
+expect_conversion(${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${libdir}"
+                  ${revenge_dir}/owtext)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 
 #include "manifest.h"
@@ -29,10 +30,16 @@ archive* NewReader() {
   return handle;
 }
 
+// libarchive's message, to follow a colon: its first word in lower case
+// unless it is an acronym ("ZIP bad CRC"), and no line end.
 std::string ErrorText(archive* handle) {
   const char* text = archive_error_string(handle);
   std::string error = text != nullptr ? text : "unknown error";
-  if (!error.empty()) error[0] = static_cast<char>(std::tolower(error[0]));
+  while (!error.empty() && std::isspace(static_cast<unsigned char>(error.back())))
+    error.pop_back();
+  if (error.empty()) return "unknown error";
+  if (error.size() < 2 || !std::isupper(static_cast<unsigned char>(error[1])))
+    error[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(error[0])));
   return error;
 }
 
@@ -129,7 +136,6 @@ std::unique_ptr<ArchiveReader> ArchiveReader::OverFile(int fd, uint64_t size,
   reader->source_ = std::make_unique<FileSource>();
   reader->source_->fd = fd;
   reader->source_->size = static_cast<int64_t>(size);
-  reader->seekable_file_ = true;
   archive* handle = reader->archive_;
   archive_read_set_callback_data(handle, reader->source_.get());
   archive_read_set_read_callback(handle, &FileSource::Read);
@@ -215,33 +221,9 @@ bool ArchiveReader::ReadData(std::vector<uint8_t>& data, uint64_t size_hint,
   }
 }
 
-std::string ArchiveReader::FormatName() const {
-  const char* format = archive_format_name(archive_);
-  std::string name = format != nullptr ? format : "archive";
-  const int filters = archive_filter_count(archive_);
-  for (int i = filters - 2; i >= 0; --i) {
-    if (const char* filter = archive_filter_name(archive_, i))
-      name += std::string(", ") + filter;
-  }
-  return name;
-}
-
-bool ArchiveReader::SkipsCheaply() const {
-  if (!seekable_file_ || archive_filter_count(archive_) != 1) return false;
-  switch (archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) {
-    case ARCHIVE_FORMAT_ZIP:
-    case ARCHIVE_FORMAT_TAR:
-    case ARCHIVE_FORMAT_CPIO:
-    case ARCHIVE_FORMAT_ISO9660:
-      return true;
-    default:
-      return false;
-  }
-}
-
-uint64_t ArchiveReader::BytesRead() const {
-  return static_cast<uint64_t>(
-      std::max<la_int64_t>(archive_filter_bytes(archive_, -1), 0));
+bool ArchiveReader::IsPlainZip() const {
+  return archive_filter_count(archive_) == 1 &&
+         (archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
 }
 
 }  // namespace owconvert

@@ -54,13 +54,9 @@ class ArchiveReader {
   bool ReadData(std::vector<uint8_t>& data, uint64_t size_hint, uint64_t limit,
                 bool& more, std::string& error);
 
-  // "ZIP", "GNU tar format", ... and the compression, "gzip" or "none".
-  std::string FormatName() const;
-  // Whether passing over a member costs no decompression: an uncompressed
-  // zip, tar, cpio or ISO 9660 file read with seeks.
-  bool SkipsCheaply() const;
-  // The bytes read so far of the archive as stored.
-  uint64_t BytesRead() const;
+  // Whether the archive is a zip file as stored, with no compression
+  // around it: its central directory then says where each member lies.
+  bool IsPlainZip() const;
 
  private:
   struct FileSource;
@@ -69,7 +65,6 @@ class ArchiveReader {
 
   archive* archive_;
   std::unique_ptr<FileSource> source_;
-  bool seekable_file_ = false;
 };
 
 }  // namespace owconvert

@@ -1,16 +1,23 @@
 #include "archive_walk.h"
 
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
-#include <limits>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "archive_reader.h"
 #include "convert_input.h"
 #include "member_path.h"
+#include "member_rereader.h"
 #include "message_text.h"
 #include "owhost/io_objects.h"
 #include "sha256.h"
+#include "zip_directory.h"
+#include "zip_member_data.h"
 
 namespace owconvert {
 namespace fs = std::filesystem;
@@ -19,6 +26,9 @@ namespace {
 // Below this much unpacked data the ratio is not judged: small archives of
 // very repetitive files are harmless whatever their ratio.
 constexpr uint64_t kRatioFloor = uint64_t{64} << 20;
+// The members the walk has read and that wait for a thread hold at most
+// about this much; past it the walk converts one itself.
+constexpr uint64_t kWaitingBytes = uint64_t{64} << 20;
 
 std::string Bytes(uint64_t count) {
   if (count >= (uint64_t{1} << 30) && count % (uint64_t{1} << 30) == 0)
@@ -29,19 +39,52 @@ std::string Bytes(uint64_t count) {
   return std::to_string(count) + " bytes";
 }
 
-// The state the readers of one archive share, guarded by the tree's mutex.
-struct ArchiveRun {
-  RunContext& context;
-  ArchiveSource source;
-  Node& node;
-  std::size_t next_claim = 0;  // the first member no reader has taken
-  std::size_t stop_at = std::numeric_limits<std::size_t>::max();
-  unsigned active = 1;          // readers started or queued
-  unsigned extras_waiting = 0;  // queued readers not yet started
-  bool extras_cancelled = false;
+// OWCONVERT_ZIP_READER=libarchive reads zip members through libarchive
+// too, as every other member: the tests run both ways, which must agree.
+bool ReadsZipDirectly() {
+  static const bool direct = [] {
+    const char* reader = std::getenv("OWCONVERT_ZIP_READER");
+    return reader == nullptr || std::string_view(reader) != "libarchive";
+  }();
+  return direct;
+}
+
+// A member whose header passed, on its way to its report.
+struct MemberWork {
+  Node* child = nullptr;
+  InputPlace place;
+  std::string relative;  // its path below the archive's folder
+  uint64_t stated_size = 0;
+  std::size_t index = 0;           // of its header, from 0
+  const ZipMember* zip = nullptr;  // read by the thread that converts it,
+  std::vector<uint8_t> data;       // or read by the walk:
+  bool read = false;               // whether it could be
+  bool more = false;               // whether it goes on past the limit
+  std::string error;               // why it could not be read
 };
 
-// What the headers up to a member add up to; every reader counts the same.
+// The state the threads converting one archive's members share.
+struct ArchiveRun {
+  ArchiveRun(RunContext& context_, const ArchiveSource& source_, Node& node_)
+      : context(context_), source(source_), node(node_) {}
+
+  RunContext& context;
+  const ArchiveSource source;
+  Node& node;
+  // A zip file's directory, when its members are read directly.
+  std::optional<ZipDirectory> zip;
+  std::optional<MemberRereader> rereader;
+
+  std::mutex mutex;                // guards what follows
+  std::deque<MemberWork> waiting;  // handed on, not yet taken
+  uint64_t waiting_bytes = 0;
+  unsigned helpers = 0;         // tasks queued or running to take waiting members
+  unsigned unfinished = 1;      // the walk, and the members handed on not yet done
+  std::vector<Report> reports;  // the archive's own
+  std::vector<std::vector<uint8_t>> buffers;  // members' buffers, for reuse
+};
+
+// What the headers up to a member add up to.
 struct Totals {
   uint64_t entries = 0;
   uint64_t unpacked = 0;
@@ -60,7 +103,8 @@ std::string LimitReached(const ArchiveRun& run, const Totals& totals) {
     return "the archive unpacks to more than " + Bytes(limits.unpacked) +
            " (--max-unpacked)" + rest;
   }
-  if (totals.unpacked > kRatioFloor && totals.unpacked / limits.ratio > run.source.size) {
+  if (totals.unpacked > kRatioFloor &&
+      totals.unpacked / limits.ratio > run.source.bytes.size) {
     return "the archive unpacks to more than " + std::to_string(limits.ratio) +
            " times its size (--max-ratio), as archives made to exhaust readers do" + rest;
   }
@@ -83,9 +127,10 @@ InputPlace MemberPlace(const ArchiveRun& run, const std::string& relative) {
   return place;
 }
 
-// The report of a member refused before its data is read.
-std::vector<Report> Refused(ArchiveRun& run, const InputPlace& place, uint64_t size,
+// The report of a member refused before it is converted.
+std::vector<Report> Refused(const ArchiveRun& run, InputPlace place, uint64_t size,
                             InputStatus status, std::string message) {
+  place.output.clear();
   if (run.context.settings.detect) {
     Report report{place.name, {}, {status, message, {}}, false};
     report.detect_line = owtool::PrintableName(place.name) + ": " + message;
@@ -94,11 +139,18 @@ std::vector<Report> Refused(ArchiveRun& run, const InputPlace& place, uint64_t s
   return {UnreadInput(run.context, place, size, status, std::move(message))};
 }
 
-// Reads, judges and converts the member at the reader's current header.
-// Fills `child` (a nested archive makes it a node with children).
-// `data` is the reader's buffer, reused from member to member.
-void HandleMember(ArchiveRun& run, ArchiveReader& reader, const ArchiveEntry& entry,
-                  Node& child, std::vector<uint8_t>& data) {
+std::vector<uint8_t> TakeBuffer(ArchiveRun& run) {
+  std::lock_guard lock(run.mutex);
+  if (run.buffers.empty()) return {};
+  std::vector<uint8_t> buffer = std::move(run.buffers.back());
+  run.buffers.pop_back();
+  return buffer;
+}
+
+// Judges the member's header; the work for its data, or none when the
+// header settles it (and `child` is done).
+std::optional<MemberWork> JudgeHeader(ArchiveRun& run, const ArchiveEntry& entry,
+                                      Node& child) {
   RunContext& context = run.context;
   const Settings& settings = context.settings;
   const ArchiveLimits& limits = settings.limits;
@@ -106,88 +158,95 @@ void HandleMember(ArchiveRun& run, ArchiveReader& reader, const ArchiveEntry& en
   if (entry.type == ArchiveEntry::Type::kDirectory ||
       (path.refusal.empty() && path.relative.empty())) {
     context.tree.Finish(child);
-    return;
+    return std::nullopt;
   }
-  InputPlace place = MemberPlace(run, path.relative);
+  MemberWork work;
+  work.child = &child;
+  work.relative = path.relative;
+  work.stated_size = entry.size;
+  InputPlace& place = work.place;
+  place = MemberPlace(run, path.relative);
   place.mtime = entry.mtime;
+  std::string refusal;
+  InputStatus status = InputStatus::kFailed;
   if (!path.refusal.empty()) {
     place.name = run.source.name + "/" + entry.name;
     place.member = run.source.member_prefix + entry.name;
-    place.output.clear();
-    context.tree.Finish(
-        child, Refused(run, place, entry.size, InputStatus::kFailed, path.refusal));
-    return;
-  }
-  switch (entry.type) {
-    case ArchiveEntry::Type::kSymbolicLink:
-    case ArchiveEntry::Type::kHardLink:
-      place.output.clear();
-      context.tree.Finish(
-          child, Refused(run, place, entry.size, InputStatus::kSkipped,
-                         std::string(entry.type == ArchiveEntry::Type::kSymbolicLink
-                                         ? "a symbolic link"
-                                         : "a hard link") +
-                             " to " + owtool::PrintableName(entry.link_target) +
-                             "; links are not followed"));
-      return;
-    case ArchiveEntry::Type::kSpecial:
-      place.output.clear();
-      context.tree.Finish(child, Refused(run, place, entry.size, InputStatus::kSkipped,
-                                         "a device, FIFO or socket; not read"));
-      return;
-    default:
-      break;
-  }
-  if (entry.size_known && entry.size > limits.member_size) {
-    place.output.clear();
-    context.tree.Finish(
-        child, Refused(run, place, entry.size, InputStatus::kFailed,
-                       "unpacks to " + Bytes(entry.size) + ", over the limit of " +
-                           Bytes(limits.member_size) +
-                           " for one member (--max-member-size); not converted"));
-    return;
-  }
-  if (!settings.detect && !place.output.empty()) {
+    refusal = path.refusal;
+  } else if (entry.type == ArchiveEntry::Type::kSymbolicLink ||
+             entry.type == ArchiveEntry::Type::kHardLink) {
+    status = InputStatus::kSkipped;
+    refusal =
+        std::string(entry.type == ArchiveEntry::Type::kSymbolicLink ? "a symbolic link"
+                                                                    : "a hard link") +
+        " to " + owtool::PrintableName(entry.link_target) + "; links are not followed";
+  } else if (entry.type == ArchiveEntry::Type::kSpecial) {
+    status = InputStatus::kSkipped;
+    refusal = "a device, FIFO or socket; not read";
+  } else if (entry.size_known && entry.size > limits.member_size) {
+    refusal = "unpacks to " + Bytes(entry.size) + ", over the limit of " +
+              Bytes(limits.member_size) +
+              " for one member (--max-member-size); not converted";
+  } else if (!settings.detect && !place.output.empty()) {
     if (std::string holder = context.outputs.Claim(place.output, place.name);
         !holder.empty()) {
-      place.output.clear();
-      context.tree.Finish(child, Refused(run, place, entry.size, InputStatus::kFailed,
-                                         "its output is already that of " +
-                                             owtool::PrintableName(holder)));
-      return;
+      refusal = "its output is already that of " + owtool::PrintableName(holder);
     }
   }
+  if (!refusal.empty()) {
+    context.tree.Finish(child,
+                        Refused(run, place, entry.size, status, std::move(refusal)));
+    return std::nullopt;
+  }
+  return work;
+}
 
-  bool more = false;
-  std::string error;
-  const uint64_t expected = entry.size_known ? entry.size : 64 * 1024;
-  if (!reader.ReadData(data, expected, limits.member_size, more, error)) {
-    place.output.clear();
-    context.tree.Finish(child, Refused(run, place, entry.size, InputStatus::kFailed,
-                                       "cannot read it from the archive: " + error));
+// A zip member the converting thread may read straight from the file: one
+// the directory names once, with the size libarchive found in the header.
+const ZipMember* DirectZipMember(const ArchiveRun& run, const ArchiveEntry& entry) {
+  if (!run.zip || !entry.size_known) return nullptr;
+  const ZipMember* member = run.zip->Find(entry.name);
+  return member != nullptr && member->size == entry.size && ReadsZipMember(*member)
+             ? member
+             : nullptr;
+}
+
+// Reads (when the walk has not), judges and converts the member. Fills the
+// member's node (a nested archive makes it a node with children).
+void ConvertMember(ArchiveRun& run, MemberWork& work) {
+  RunContext& context = run.context;
+  const ArchiveLimits& limits = context.settings.limits;
+  Node& child = *work.child;
+  const InputPlace& place = work.place;
+  if (work.zip != nullptr) {
+    work.data = TakeBuffer(run);
+    work.read = ReadZipMemberData(run.source.bytes, *work.zip, work.data) ||
+                run.rereader->Read(work.index, work.data, work.stated_size,
+                                   limits.member_size, work.more, work.error);
+  }
+  if (!work.read) {
+    context.tree.Finish(child, Refused(run, place, work.stated_size, InputStatus::kFailed,
+                                       "cannot read it from the archive: " + work.error));
     return;
   }
-  if (more) {
-    place.output.clear();
+  if (work.more) {
     context.tree.Finish(
         child,
-        Refused(run, place, entry.size, InputStatus::kFailed,
+        Refused(run, place, work.stated_size, InputStatus::kFailed,
                 "unpacks to more than " + Bytes(limits.member_size) +
                     ", the limit for one member (--max-member-size); not converted"));
     return;
   }
-  if (data.empty()) {
-    place.output.clear();
+  if (work.data.empty()) {
     context.tree.Finish(child,
                         Refused(run, place, 0, InputStatus::kFailed, "empty file"));
     return;
   }
-  const std::span<const uint8_t> bytes(data);
+  const std::span<const uint8_t> bytes(work.data);
   const auto prefix = bytes.first(std::min(bytes.size(), owformat::kDetectionPrefix));
   const owformat::Detection detection = owformat::DetectDocument(prefix, bytes.size());
   if (!detection.is_document && IsArchive(prefix)) {
     if (run.source.level + 1 > limits.depth) {
-      place.output.clear();
       context.tree.Finish(child,
                           Refused(run, place, bytes.size(), InputStatus::kSkipped,
                                   "an archive inside an archive, nested deeper than " +
@@ -196,14 +255,17 @@ void HandleMember(ArchiveRun& run, ArchiveReader& reader, const ArchiveEntry& en
                                       " (--archive-depth); not opened"));
       return;
     }
+    // The nested archive's threads keep its bytes until they are done.
+    auto held = std::make_shared<std::vector<uint8_t>>(std::move(work.data));
     ArchiveSource nested;
     nested.path = run.source.path;
     nested.member_prefix = *place.member + "/";
     nested.name = place.name;
-    nested.out_dir = (fs::path(run.source.out_dir) / path.relative).string();
-    nested.bytes = bytes;
-    nested.size = bytes.size();
+    nested.out_dir = (fs::path(run.source.out_dir) / work.relative).string();
+    nested.bytes.memory = *held;
+    nested.bytes.size = held->size();
     nested.level = run.source.level + 1;
+    nested.keep_alive = held;
     WalkArchive(context, nested, child);
     return;
   }
@@ -216,109 +278,165 @@ void HandleMember(ArchiveRun& run, ArchiveReader& reader, const ArchiveEntry& en
   context.tree.Finish(child, {HandleInput(context, place, source, detection)});
 }
 
-// Queues readers for the other workers when passing over members is cheap.
-void AddReaders(const std::shared_ptr<ArchiveRun>& run, const ArchiveReader& reader);
-
-// Marks this reader finished; the last one marks the archive's node done.
-void LeaveRun(ArchiveRun& run, bool first, std::vector<Report> reports = {}) {
-  std::lock_guard lock(run.context.tree.mutex());
-  for (Report& report : reports) run.node.reports.push_back(std::move(report));
-  if (first) {
-    run.active -= run.extras_waiting;
-    run.extras_waiting = 0;
-    run.extras_cancelled = true;
-  }
-  if (--run.active == 0) run.context.tree.FinishLocked(run.node);
+// Keeps a member's buffer for another member.
+void KeepBuffer(ArchiveRun& run, std::vector<uint8_t> buffer) {
+  if (buffer.capacity() == 0) return;
+  std::lock_guard lock(run.mutex);
+  run.buffers.push_back(std::move(buffer));
 }
 
-void ReadMembers(const std::shared_ptr<ArchiveRun>& run_pointer, bool first) {
-  ArchiveRun& run = *run_pointer;
-  RunContext& context = run.context;
+// Counts a member handed on, or the walk, as done; the last of them marks
+// the archive's node done.
+void Leave(ArchiveRun& run) {
+  std::vector<Report> reports;
+  {
+    std::lock_guard lock(run.mutex);
+    if (--run.unfinished != 0) return;
+    reports = std::move(run.reports);
+  }
+  run.context.tree.Finish(run.node, std::move(reports));
+}
+
+std::optional<MemberWork> TakeWaiting(ArchiveRun& run) {
+  if (run.waiting.empty()) return std::nullopt;
+  MemberWork work = std::move(run.waiting.front());
+  run.waiting.pop_front();
+  run.waiting_bytes -= work.data.size();
+  return work;
+}
+
+void ConvertHandedOn(ArchiveRun& run, MemberWork work) {
+  ConvertMember(run, work);
+  KeepBuffer(run, std::move(work.data));
+  Leave(run);
+}
+
+// An idle worker's task: converts waiting members until none is left.
+void Help(const std::shared_ptr<ArchiveRun>& run) {
+  for (;;) {
+    std::optional<MemberWork> work;
+    {
+      std::lock_guard lock(run->mutex);
+      work = TakeWaiting(*run);
+      if (!work) {
+        --run->helpers;
+        return;
+      }
+    }
+    ConvertHandedOn(*run, std::move(*work));
+  }
+}
+
+// Passes the member on to an idle worker, asking for one if none is on the
+// way; converts the oldest waiting member here when too many wait.
+void HandOn(const std::shared_ptr<ArchiveRun>& run, MemberWork work) {
+  const unsigned workers = run->context.workers;
+  if (workers < 2) {
+    ConvertMember(*run, work);
+    KeepBuffer(*run, std::move(work.data));
+    return;
+  }
+  std::optional<MemberWork> own;
+  bool call_helper = false;
+  {
+    std::lock_guard lock(run->mutex);
+    ++run->unfinished;
+    run->waiting_bytes += work.data.size();
+    run->waiting.push_back(std::move(work));
+    if (run->waiting.size() > workers || run->waiting_bytes > kWaitingBytes)
+      own = TakeWaiting(*run);
+    if (!run->waiting.empty() && run->helpers + 1 < workers) {
+      ++run->helpers;
+      call_helper = true;
+    }
+  }
+  if (call_helper) run->context.extra_tasks.Push([run] { Help(run); });
+  if (own) ConvertHandedOn(*run, std::move(*own));
+}
+
+// Opens the zip file's directory, when its members may be read directly.
+void OpenZipDirectory(ArchiveRun& run, const ArchiveReader& reader) {
+  if (!ReadsZipDirectly() || !reader.IsPlainZip()) return;
+  run.zip = ZipDirectory::Read(run.source.bytes, run.context.settings.limits.entries);
+  if (run.zip) run.rereader.emplace(run.source.bytes, run.context.workers);
+}
+
+void Walk(const std::shared_ptr<ArchiveRun>& run) {
+  RunContext& context = run->context;
+  const ArchiveSource& source = run->source;
   std::string error;
   const std::unique_ptr<ArchiveReader> reader =
-      run.source.fd >= 0 ? ArchiveReader::OverFile(run.source.fd, run.source.size, error)
-                         : ArchiveReader::OverMemory(run.source.bytes, error);
+      source.bytes.fd >= 0
+          ? ArchiveReader::OverFile(source.bytes.fd, source.bytes.size, error)
+          : ArchiveReader::OverMemory(source.bytes.memory, error);
   if (!reader) {
-    std::vector<Report> reports;
-    if (first) {
-      InputPlace place{run.source.path, std::nullopt, {}, run.source.name, {}, {}, false};
-      if (!run.source.member_prefix.empty()) {
-        place.member =
-            run.source.member_prefix.substr(0, run.source.member_prefix.size() - 1);
-      }
-      reports = Refused(run, place, run.source.size, InputStatus::kFailed,
-                        "cannot read the archive: " + error);
-    }
-    LeaveRun(run, first, std::move(reports));
+    InputPlace place{source.path, std::nullopt, {}, source.name, {}, {}, false};
+    if (!source.member_prefix.empty())
+      place.member = source.member_prefix.substr(0, source.member_prefix.size() - 1);
+    run->reports = Refused(*run, place, source.bytes.size, InputStatus::kFailed,
+                           "cannot read the archive: " + error);
     return;
   }
   Totals totals;
-  std::vector<uint8_t> buffer;
   for (std::size_t i = 0;; ++i) {
     ArchiveEntry entry;
     const ArchiveReader::Step step = reader->Next(entry, error);
     if (step == ArchiveReader::Step::kEnd) break;
-    if (first && i == 0 && step == ArchiveReader::Step::kEntry)
-      AddReaders(run_pointer, *reader);
+    if (i == 0 && step == ArchiveReader::Step::kEntry) OpenZipDirectory(*run, *reader);
     std::string stop;
     if (step == ArchiveReader::Step::kError) {
       stop = "cannot read the archive past this point: " + error;
     } else {
       ++totals.entries;
       totals.unpacked += entry.size;
-      stop = LimitReached(run, totals);
+      stop = LimitReached(*run, totals);
     }
     Node* child = nullptr;
     {
       std::lock_guard lock(context.tree.mutex());
-      if (i >= run.stop_at) break;
-      if (run.next_claim == i) {
-        ++run.next_claim;
-        child = &context.tree.AddChildLocked(run.node);
-        if (!stop.empty()) run.stop_at = i + 1;
-      }
+      child = &context.tree.AddChildLocked(run->node);
     }
-    if (child != nullptr && !stop.empty()) {
-      InputPlace place = MemberPlace(run, CleanMemberPath(entry.name).relative);
+    if (!stop.empty()) {
+      InputPlace place = MemberPlace(*run, CleanMemberPath(entry.name).relative);
       if (step == ArchiveReader::Step::kError) {
-        place.name = run.source.name;
+        place.name = source.name;
         place.member.reset();
       }
-      place.output.clear();
       context.tree.Finish(*child,
-                          Refused(run, place, entry.size, InputStatus::kFailed, stop));
+                          Refused(*run, place, entry.size, InputStatus::kFailed, stop));
+      break;
     }
-    if (!stop.empty()) break;
-    if (child != nullptr) HandleMember(run, *reader, entry, *child, buffer);
+    std::optional<MemberWork> work = JudgeHeader(*run, entry, *child);
+    if (!work) continue;
+    work->index = i;
+    work->zip = DirectZipMember(*run, entry);
+    if (work->zip == nullptr) {
+      work->data = TakeBuffer(*run);
+      const uint64_t expected = entry.size_known ? entry.size : 64 * 1024;
+      work->read =
+          reader->ReadData(work->data, expected, context.settings.limits.member_size,
+                           work->more, work->error);
+    }
+    HandOn(run, std::move(*work));
   }
-  LeaveRun(run, first);
-}
-
-void AddReaders(const std::shared_ptr<ArchiveRun>& run, const ArchiveReader& reader) {
-  if (!reader.SkipsCheaply() || run->context.workers < 2) return;
-  const unsigned extras = run->context.workers - 1;
-  {
-    std::lock_guard lock(run->context.tree.mutex());
-    run->active += extras;
-    run->extras_waiting = extras;
-  }
-  for (unsigned k = 0; k < extras; ++k) {
-    run->context.extra_tasks.Push([run] {
-      {
-        std::lock_guard lock(run->context.tree.mutex());
-        if (run->extras_cancelled) return;
-        --run->extras_waiting;
-      }
-      ReadMembers(run, false);
-    });
+  // The members still waiting are converted here, unless helpers take them.
+  for (;;) {
+    std::optional<MemberWork> work;
+    {
+      std::lock_guard lock(run->mutex);
+      work = TakeWaiting(*run);
+    }
+    if (!work) break;
+    ConvertHandedOn(*run, std::move(*work));
   }
 }
 
 }  // namespace
 
 void WalkArchive(RunContext& context, const ArchiveSource& source, Node& node) {
-  auto run = std::make_shared<ArchiveRun>(ArchiveRun{context, source, node});
-  ReadMembers(run, true);
+  auto run = std::make_shared<ArchiveRun>(context, source, node);
+  Walk(run);
+  Leave(*run);
 }
 
 }  // namespace owconvert

@@ -34,6 +34,7 @@ enum LongOnly {
   kMaxUnpacked,
   kMaxRatio,
   kMaxEntries,
+  kPage,
 };
 
 constexpr option kOptions[] = {
@@ -63,6 +64,7 @@ constexpr option kOptions[] = {
     {"max-unpacked", required_argument, nullptr, kMaxUnpacked},
     {"max-ratio", required_argument, nullptr, kMaxRatio},
     {"max-entries", required_argument, nullptr, kMaxEntries},
+    {"page", required_argument, nullptr, kPage},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -132,6 +134,13 @@ std::string CheckCombination(const Settings& settings, bool quiet_and_verbose) {
     return listed ? "--files-from needs --out-dir" : "several inputs need --out-dir";
   }
   if (settings.resume && settings.manifest.empty()) return "--resume needs --manifest";
+  const bool to_stdout =
+      settings.out_dir.empty() && (settings.output.empty() || settings.output == "-");
+  if (!settings.detect && owrender::FormatIsBinary(settings.format) && to_stdout &&
+      isatty(STDOUT_FILENO) != 0) {
+    return std::string(owrender::FormatName(settings.format)) +
+           " output is binary and not written to a terminal: give -o FILE or --out-dir";
+  }
   int stdin_inputs = settings.files_from == "-";
   for (const std::string& input : settings.inputs) stdin_inputs += input == "-";
   if (stdin_inputs > 1) return "standard input ('-') can be read only once";
@@ -216,7 +225,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         const auto format = owrender::ParseFormat(LowerCase(value));
         if (!format) {
           return UsageError("unknown output format '" + std::string(value) +
-                            "' (text, html, json or trace)");
+                            "' (text, html, json, markdown, trace, odt, fodt or docx)");
         }
         settings.format = *format;
         break;
@@ -265,6 +274,15 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       case kModule:
         settings.module_path = value;
         break;
+      case kPage: {
+        const auto page = owrender::ParsePageSize(LowerCase(value));
+        if (!page) {
+          return UsageError("unknown page size '" + std::string(value) +
+                            "' (letter or a4)");
+        }
+        settings.render.page = *page;
+        break;
+      }
       case kFragment:
         settings.render.html_fragment = true;
         break;
@@ -311,18 +329,21 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 
 std::string HelpText() {
   return "Usage: owconvert [OPTION]... [FILE]...\n"
-         "Convert OfficeWriter documents to text, HTML, JSON or a call trace.\n"
+         "Convert OfficeWriter documents to text, HTML, JSON, Markdown, ODF text,\n"
+         "DOCX or a call trace.\n"
          "A FILE of '-', or none when standard input is not a terminal, is read\n"
          "from standard input. Output goes to standard output unless -o or\n"
          "--out-dir says otherwise.\n"
          "\n"
-         "  --to FORMAT          text (default), html, json or trace\n"
+         "  --to FORMAT          text (default), html, json, markdown, trace, odt (an\n"
+         "                       ODF text package), fodt (flat ODF XML) or docx (a\n"
+         "                       Word document); packages not to a terminal\n"
          "  -o, --output OUT     write the one converted document to OUT, in a\n"
          "                       directory that exists ('-': standard output)\n"
          "  --out-dir DIR        write each document to DIR (made if missing),\n"
          "                       keeping its path below the directory operand it\n"
          "                       was found in; standard input goes to DIR/stdin.txt\n"
-         "                       (.html, .json, .trace)\n"
+         "                       (.html, .json, .md, .trace, .odt, .fodt, .docx)\n"
          "  -r, --recursive      convert the *.ow documents and the archives (found\n"
          "                       by content) in directory operands\n"
          "  -j, --jobs N         convert N documents at once (default: processors)\n"
@@ -333,8 +354,11 @@ std::string HelpText() {
          "\n"
          "                       (default 64)\n"
          "  --module PATH        the filter module to load\n"
+         "  --page SIZE          odt, fodt, docx: letter (default) or a4 pages, with\n"
+         "                       one-inch margins\n"
          "  --fragment           html: write the document element only\n"
-         "  --no-header-footer   leave the header and footer blocks out\n"
+         "  --no-header-footer   leave the header and footer blocks out (text, html,\n"
+         "                       json, markdown)\n"
          "  --detect             convert nothing; print for each file (and archive\n"
          "                       member) whether it is an OfficeWriter document\n"
          "  --strict             convert only documents: refuse a named input that\n"

@@ -155,11 +155,11 @@ void ConvertOperand(RunContext& context, const Job& job, Node& node) {
     source.path = job.input;
     source.name = job.name;
     source.out_dir = job.archive_dir;
-    source.size = file->size;
+    source.bytes.size = file->size;
     if (file->regular) {
-      source.fd = file->fd;
+      source.bytes.fd = file->fd;
     } else {
-      source.bytes = file->bytes;
+      source.bytes.memory = file->bytes;
     }
     source.keep_alive = file;
     WalkArchive(context, source, node);

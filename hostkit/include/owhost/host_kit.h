@@ -11,6 +11,7 @@
 // session.h     Session (one instance decoding one document), stop policy, checkpoints
 // convert.h     whole-document conversion and rendering from a checkpoint
 // owhost.h      the same in C
+// owformat/detection.h  whether bytes are an OfficeWriter document (the kit carries it)
 #ifndef OWHOST_HOST_KIT_H
 #define OWHOST_HOST_KIT_H
 
@@ -18,8 +19,8 @@
 #include "owhost/event_sink.h"
 #include "owhost/io_objects.h"
 #include "owhost/module.h"
-#include "owhost/plausibility.h"
 #include "owhost/routine_sink.h"
 #include "owhost/session.h"
+#include "owformat/detection.h"
 
 #endif  // OWHOST_HOST_KIT_H

@@ -32,14 +32,21 @@ struct Member {
 
 // Writes `members` as an archive of `format` ("zip", "pax", "7zip",
 // "cpio", "iso9660", as libarchive names them) compressed with `filter`
-// ("none", "gzip", "bzip2", "xz", "zstd").
+// ("none", "gzip", "bzip2", "xz", "zstd"), with libarchive's writer
+// `options` ("zip:compression=store"). Zip members are deflated unless
+// the options say otherwise.
 inline void WriteArchive(const std::filesystem::path& path, const std::string& format,
-                         const std::string& filter, const std::vector<Member>& members) {
+                         const std::string& filter, const std::vector<Member>& members,
+                         const std::string& options = {}) {
   archive* out = archive_write_new();
   ASSERT_EQ(archive_write_set_format_by_name(out, format.c_str()), ARCHIVE_OK) << format;
   if (filter != "none") {
     ASSERT_EQ(archive_write_add_filter_by_name(out, filter.c_str()), ARCHIVE_OK)
         << filter;
+  }
+  if (!options.empty()) {
+    ASSERT_EQ(archive_write_set_options(out, options.c_str()), ARCHIVE_OK)
+        << archive_error_string(out);
   }
   ASSERT_EQ(archive_write_open_filename(out, path.c_str()), ARCHIVE_OK)
       << archive_error_string(out);

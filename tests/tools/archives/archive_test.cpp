@@ -1,9 +1,12 @@
 // owconvert over archives, run as users run it: members converted as the
 // same files loose would be, hostile archives kept inside their limits and
-// the output folder, --detect and --strict over files and members, and
-// --files-from.
+// the output folder, zip members whose data breaks their headers' promises,
+// --detect and --strict over files and members, and --files-from. Every
+// test runs twice: zip members read straight from the file, and read
+// through libarchive (OWCONVERT_ZIP_READER=libarchive); both must agree.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "tests/support/scratch_files.h"
 #include "tests/support/tool_run.h"
 #include "tests/tools/archives/archive_maker.h"
+#include "tests/tools/archives/zip_surgery.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -37,10 +41,12 @@ std::map<std::string, std::string> Tree(const fs::path& dir) {
   return files;
 }
 
-class OwconvertArchives : public ::testing::Test {
+class OwconvertArchives : public ::testing::TestWithParam<std::string> {
  protected:
   ToolRun Convert(const std::string& tail) {
-    return owtest::RunInDirectory(dir_, "'" OWCONVERT_PATH "' " + tail);
+    const std::string reader =
+        GetParam() == "libarchive" ? "OWCONVERT_ZIP_READER=libarchive " : "";
+    return owtest::RunInDirectory(dir_, reader + "'" OWCONVERT_PATH "' " + tail);
   }
 
   // Documents of every kind, in a folder, mixed with other files.
@@ -60,7 +66,7 @@ class OwconvertArchives : public ::testing::Test {
   const fs::path dir_ = scratch_.path();
 };
 
-TEST_F(OwconvertArchives, MembersGiveTheOutputsOfTheSameFilesLoose) {
+TEST_P(OwconvertArchives, MembersGiveTheOutputsOfTheSameFilesLoose) {
   const std::vector<Member> files = MixedFiles();
   for (const Member& file : files) Spit(dir_ / "loose" / file.name, file.data);
   const ToolRun loose = Convert("--strict --to html -r --out-dir reference loose");
@@ -72,23 +78,34 @@ TEST_F(OwconvertArchives, MembersGiveTheOutputsOfTheSameFilesLoose) {
     const char* file;
     const char* format;
     const char* filter;
+    const char* options = "";
+    bool zip64 = false;  // its directory rewritten in zip64's form
   } archives[] = {
-      {"backup.zip", "zip", "none"},     {"backup.tar.gz", "pax", "gzip"},
-      {"backup.tar", "pax", "none"},     {"backup.tar.bz2", "pax", "bzip2"},
-      {"backup.tar.xz", "pax", "xz"},    {"backup.tar.zst", "pax", "zstd"},
-      {"backup.7z", "7zip", "none"},     {"backup.cpio", "cpio", "none"},
-      {"backup.iso", "iso9660", "none"}, {"no-extension", "zip", "none"},
+      {"backup.zip", "zip", "none"},
+      {"stored.zip", "zip", "none", "zip:compression=store"},
+      {"zip64.zip", "zip", "none", "", true},
+      {"backup.tar.gz", "pax", "gzip"},
+      {"backup.tar", "pax", "none"},
+      {"backup.tar.bz2", "pax", "bzip2"},
+      {"backup.tar.xz", "pax", "xz"},
+      {"backup.tar.zst", "pax", "zstd"},
+      {"backup.7z", "7zip", "none"},
+      {"backup.cpio", "cpio", "none"},
+      {"backup.iso", "iso9660", "none"},
+      {"no-extension", "zip", "none"},
   };
   std::string operands;
   for (const auto& archive : archives) {
-    owtest::WriteArchive(dir_ / archive.file, archive.format, archive.filter, files);
+    const fs::path path = dir_ / archive.file;
+    owtest::WriteArchive(path, archive.format, archive.filter, files, archive.options);
+    if (archive.zip64) Spit(path, owtest::ZipSurgery(Slurp(path)).WithZip64Directory());
     operands += std::string(" ") + archive.file;
   }
   const ToolRun run = Convert("--strict --to html --jobs 3 --out-dir out" + operands);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err,
-            "owconvert: 50 documents: 50 converted, 0 ended early, 0 failed; "
-            "20 files skipped\n");
+            "owconvert: 60 documents: 60 converted, 0 ended early, 0 failed; "
+            "24 files skipped\n");
   for (const auto& archive : archives) {
     EXPECT_EQ(Tree(dir_ / "out" / archive.file), reference) << archive.file;
   }
@@ -106,7 +123,7 @@ TEST_F(OwconvertArchives, MembersGiveTheOutputsOfTheSameFilesLoose) {
   EXPECT_FALSE(fs::exists(dir_ / "found/notes.txt"));
 }
 
-TEST_F(OwconvertArchives, WithoutStrictEveryMemberIsConvertedAndDoubtsAreWarned) {
+TEST_P(OwconvertArchives, WithoutStrictEveryMemberIsConvertedAndDoubtsAreWarned) {
   owtest::WriteArchive(dir_ / "mixed.zip", "zip", "none",
                        {{"a.ow", Letter("A")},
                         {"notes.txt", "one\ntwo\n"},
@@ -129,7 +146,7 @@ TEST_F(OwconvertArchives, WithoutStrictEveryMemberIsConvertedAndDoubtsAreWarned)
 
 // Each hostile member gives one line naming the archive and the member; the
 // good member beside it is converted, and nothing lands outside out/.
-TEST_F(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder) {
+TEST_P(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder) {
   const Member good{"good.ow", Letter("Good")};
   const std::string zeros(80u << 20, '\0');
   std::string nested_inner_path = (dir_ / "deeper.zip").string();
@@ -275,7 +292,94 @@ TEST_F(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder
   EXPECT_EQ(Slurp(dir_ / "out/h.zip/inner.zip/deeper.zip/x.txt"), "X\n");
 }
 
-TEST_F(OwconvertArchives, DetectNamesEveryFileAndMemberAndStrictRefusesOthers) {
+// A zip member whose data breaks what its headers promise fails alone, in
+// one line with libarchive's verdict, in the members' order whatever the
+// number of jobs; the members around it are converted.
+TEST_P(OwconvertArchives, ZipMembersThatBreakTheirPromisesFailAloneInOrder) {
+  using Field = owtest::ZipSurgery::Field;
+  const std::string document = Generated(owwrite::DocumentKind::kProse, 30000, 7);
+  const std::string size = std::to_string(document.size());
+  const auto members = [&](std::vector<std::string> names) {
+    std::vector<Member> list;
+    for (const std::string& name : names) list.push_back({name, document});
+    return list;
+  };
+  const auto crc_line = [](const std::string& member, uint32_t real) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "%s: cannot read it from the archive: ZIP bad CRC: "
+                  "0x%x should be 0x%x\n",
+                  member.c_str(), real, real ^ 1);
+    return std::string(line);
+  };
+  const std::string wrong_size =
+      ": cannot read it from the archive: ZIP uncompressed "
+      "data is wrong size (read " +
+      size + ", expected ";
+
+  owtest::WriteArchive(dir_ / "deflated.zip", "zip", "none",
+                       members({"a.ow", "crc.ow", "b.ow", "less.ow", "more.ow",
+                                "broken.ow", "packed.ow", "z.ow"}));
+  owtest::ZipSurgery deflated(Slurp(dir_ / "deflated.zip"));
+  const uint32_t crc = deflated.Get("crc.ow", Field::kCrc32);
+  const uint32_t packed = deflated.Get("packed.ow", Field::kCompressedSize);
+  deflated.Set("crc.ow", Field::kCrc32, crc ^ 1);
+  deflated.Set("less.ow", Field::kSize, static_cast<uint32_t>(document.size() - 1));
+  deflated.Set("more.ow", Field::kSize, static_cast<uint32_t>(document.size() + 1000));
+  deflated.BreakDeflateStream("broken.ow");
+  deflated.Set("packed.ow", Field::kCompressedSize, packed + 10);
+  Spit(dir_ / "deflated.zip", deflated.bytes());
+
+  owtest::WriteArchive(dir_ / "stored.zip", "zip", "none",
+                       members({"a.ow", "crc.ow", "less.ow", "z.ow"}),
+                       "zip:compression=store");
+  owtest::ZipSurgery stored(Slurp(dir_ / "stored.zip"));
+  stored.Set("crc.ow", Field::kCrc32, crc ^ 1);
+  stored.Set("less.ow", Field::kSize, static_cast<uint32_t>(document.size() - 1));
+  Spit(dir_ / "stored.zip", stored.bytes());
+
+  const struct {
+    const char* archive;
+    std::vector<std::string> converted;
+    std::string err;
+  } cases[] = {
+      {"deflated.zip",
+       {"a.txt", "b.txt", "z.txt"},
+       "owconvert: " + crc_line("deflated.zip/crc.ow", crc) +
+           "owconvert: deflated.zip/less.ow" + wrong_size +
+           std::to_string(document.size() - 1) + ")\n" +
+           "owconvert: deflated.zip/more.ow" + wrong_size +
+           std::to_string(document.size() + 1000) + ")\n" +
+           "owconvert: deflated.zip/broken.ow: cannot read it from the archive: ZIP "
+           "decompression failed (-3)\n"
+           "owconvert: deflated.zip/packed.ow: cannot read it from the archive: ZIP "
+           "compressed data is wrong size (read " +
+           std::to_string(packed) + ", expected " + std::to_string(packed + 10) +
+           ")\n"
+           "owconvert: 8 documents: 3 converted, 0 ended early, 5 failed\n"},
+      {"stored.zip",
+       {"a.txt", "z.txt"},
+       "owconvert: " + crc_line("stored.zip/crc.ow", crc) +
+           "owconvert: stored.zip/less.ow" + wrong_size +
+           std::to_string(document.size() - 1) + ")\n" +
+           "owconvert: 4 documents: 2 converted, 0 ended early, 2 failed\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* jobs : {"1", "4"}) {
+      SCOPED_TRACE(std::string(c.archive) + " with --jobs " + jobs);
+      const ToolRun run = Convert(std::string("--to text --jobs ") + jobs +
+                                  " --out-dir out " + c.archive);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, c.err);
+      EXPECT_EQ(owtest::Listing(dir_ / "out" / c.archive), c.converted);
+      EXPECT_EQ(Slurp(dir_ / "out" / c.archive / "a.txt"),
+                Slurp(dir_ / "out" / c.archive / "z.txt"));
+      fs::remove_all(dir_ / "out");
+    }
+  }
+}
+
+TEST_P(OwconvertArchives, DetectNamesEveryFileAndMemberAndStrictRefusesOthers) {
   Spit(dir_ / "good.ow", Letter("Good"));
   Spit(dir_ / "notes.txt", "a line\nand another\n");
   owtest::WriteArchive(
@@ -314,7 +418,7 @@ TEST_F(OwconvertArchives, DetectNamesEveryFileAndMemberAndStrictRefusesOthers) {
   EXPECT_TRUE(fs::exists(dir_ / "out/b.zip/in/a.txt"));
 }
 
-TEST_F(OwconvertArchives, FilesFromTakesNamesByLineOrEndedByNul) {
+TEST_P(OwconvertArchives, FilesFromTakesNamesByLineOrEndedByNul) {
   Spit(dir_ / "a b.ow", Letter("AB"));
   Spit(dir_ / "new\nline.ow", Letter("NL"));
   Spit(dir_ / "sub/c.ow", Letter("C"));
@@ -335,5 +439,9 @@ TEST_F(OwconvertArchives, FilesFromTakesNamesByLineOrEndedByNul) {
             "owconvert: 2 documents: 1 converted, 0 ended early, 1 failed\n");
   EXPECT_TRUE(fs::exists(dir_ / "lines/sub/c.txt"));
 }
+
+INSTANTIATE_TEST_SUITE_P(ZipReaders, OwconvertArchives,
+                         ::testing::Values("direct", "libarchive"),
+                         [](const auto& param) { return param.param; });
 
 }  // namespace

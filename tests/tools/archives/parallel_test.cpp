@@ -58,14 +58,15 @@ TEST(OwconvertParallel, TheRecipeOverTwoHostsEqualsOneMachine) {
   fs::create_directories(dir / "hosts/h2");
   Spit(dir / "fake-ssh",
        "#!/bin/sh\n"
-       "# ssh stand-in: a host is a directory, and the command runs in it.\n"
+       "# ssh stand-in: a host is a directory, and the command runs in it\n"
+       "# with the HOME and SHELL a login sets (parallel runs jobs in $SHELL).\n"
        "while [ $# -gt 0 ]; do case $1 in -*) shift ;; *) break ;; esac; done\n"
        "host=$1; shift\n"
        "[ \"${1-}\" = -- ] && shift\n"
        "cd '" +
            (dir / "hosts").string() +
            "'/\"$host\" || exit 255\n"
-           "HOME=$PWD exec sh -c \"$*\"\n");
+           "HOME=$PWD SHELL=/bin/sh exec sh -c \"$*\"\n");
   fs::permissions(dir / "fake-ssh", fs::perms::owner_all);
 
   const std::string owconvert = "'" OWCONVERT_PATH "'";

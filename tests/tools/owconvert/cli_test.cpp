@@ -206,6 +206,7 @@ TEST_F(OwconvertCli, RejectsBadUsageWithStatusTwo) {
   } const cases[] = {
       {"--to xml a.ow", "unknown output format 'xml'"},
       {"--encoding utf8 a.ow", "unknown encoding 'utf8'"},
+      {"--to odt --page b5 -o a.odt a.ow", "unknown page size 'b5' (letter or a4)"},
       {"a.ow b.ow", "several inputs need --out-dir"},
       {"-o x --out-dir y a.ow", "-o and --out-dir exclude each other"},
       {"--jobs 0 a.ow", "--jobs needs a number"},
@@ -219,6 +220,7 @@ TEST_F(OwconvertCli, RejectsBadUsageWithStatusTwo) {
       {"--out-dir - a.ow", "--out-dir needs a directory name, not '-'"},
       {"--out-dir '' a.ow", "--out-dir needs a directory name, not ''"},
       {"-o '' a.ow", "-o needs a file name"},
+      {"--to docx --page b5 a.ow", "unknown page size 'b5' (letter or a4)"},
   };
   for (const Case& c : cases) {
     const ToolRun run = Convert(c.arguments);
@@ -241,10 +243,38 @@ TEST_F(OwconvertCli, SaysAtOnceThatATerminalGivesNoInput) {
   EXPECT_NE(run.err.find("no input given"), std::string::npos) << run.err;
 }
 
+// A binary package on a terminal would only garble it; anywhere else it is
+// written as on a file.
+TEST_F(OwconvertCli, WritesNoPackageToATerminal) {
+  Spit(dir_ / "a.ow", Letter("A"));
+  const owtooltest::Terminal terminal;
+  ASSERT_NE(terminal.path(), "") << "no pseudo-terminal";
+  for (const std::string format : {"odt", "docx"}) {
+    const ToolRun refused = Convert("--to " + format + " a.ow > " + terminal.path());
+    EXPECT_EQ(refused.status, 2) << format;
+    EXPECT_NE(refused.err.find(format +
+                               " output is binary and not written to a terminal: give -o "
+                               "FILE or --out-dir"),
+              std::string::npos)
+        << refused.err;
+  }
+  EXPECT_EQ(Convert("--to fodt a.ow > " + terminal.path()).status, 0)
+      << "flat XML is text";
+  const ToolRun piped = Convert("--to DOCX a.ow");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out.substr(0, 4), std::string("PK\x03\x04", 4));
+  EXPECT_EQ(Convert("--to docx -q --out-dir out a.ow").status, 0);
+  EXPECT_EQ(Slurp(dir_ / "out/a.docx"), piped.out);
+  const ToolRun a4 = Convert("--to docx --page A4 a.ow");
+  EXPECT_EQ(a4.status, 0) << a4.err;
+  EXPECT_NE(a4.out, piped.out);
+}
+
 TEST_F(OwconvertCli, TakesFormatAndEncodingNamesInAnyCase) {
   Spit(dir_ / "a.ow", Letter("A"));
-  for (const char* arguments : {"--to HTML", "--to Json", "--to TRACE",
-                                "--encoding CP850", "--encoding Latin1"}) {
+  for (const char* arguments :
+       {"--to HTML", "--to Json", "--to TRACE", "--to FODT", "--encoding CP850",
+        "--encoding Latin1", "--to fodt --page A4"}) {
     const ToolRun run = Convert(std::string(arguments) + " a.ow");
     EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
     EXPECT_NE(run.out, "") << arguments;

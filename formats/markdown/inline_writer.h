@@ -1,0 +1,138 @@
+// The inline content of Markdown: the text of a paragraph's lines or of a
+// table cell, with its bold, italic and strikethrough, written so that a
+// CommonMark (GitHub flavoured) parser reads back the very characters.
+//
+// Escaping: `*`, `` ` ``, `[`, `<`, `|`, `\`, `~` and `@` always get a
+// backslash; `&` when a name or `#` follows (it could start an entity), `_`
+// unless it stands inside a word, and, so that bare URLs, host names and
+// e-mail addresses do not become links, `:` before `//` and `.` after
+// `www`. At the start of a paragraph line `#`, `>`, `-`, `+`, `=` and `:`
+// are escaped, and the `.` or `)` after leading digits (a list item). A line's first
+// space and its last one, which CommonMark strips, are written `&#32;`, so that
+// indentation never makes a code block and leading and trailing spaces survive.
+//
+// Emphasis: `**bold**`, `*italic*`, `~~strikethrough~~`, opened
+// strikethrough outermost, then bold, then italic, and closed in reverse. A
+// delimiter opens or closes only where CommonMark's flanking rules are sure
+// to take it so: style changes are moved off whitespace (spaces between
+// two styled words keep only the styles both share), and where two
+// differently styled pieces of one word meet at a place no delimiter may
+// stand, the style in force carries on, or the new one waits, to the next
+// place one may. Every line and cell closes what it opened.
+#ifndef OWRENDER_MARKDOWN_INLINE_WRITER_H
+#define OWRENDER_MARKDOWN_INLINE_WRITER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "owmodel/attributes.h"
+#include "shared/output_buffer.h"
+
+namespace owrender {
+
+// The attribute of that name (owmodel/attributes.h).
+constexpr owmodel::AttributeSet AttributeNamed(std::string_view name) {
+  for (std::size_t i = 0; i < owmodel::kAttributes.size(); ++i) {
+    if (owmodel::kAttributes[i].name == name)
+      return static_cast<owmodel::AttributeSet>(1u << i);
+  }
+  return 0;
+}
+
+// The attributes Markdown shows.
+inline constexpr owmodel::AttributeSet kShownAttributes =
+    static_cast<owmodel::AttributeSet>(AttributeNamed("bold") | AttributeNamed("italic") |
+                                       AttributeNamed("strikethrough"));
+
+class MarkdownInlineWriter {
+ public:
+  // How a byte may stand next to an emphasis delimiter. kOther is a
+  // character beyond ASCII, which parsers may count as punctuation or not.
+  enum class Flank : uint8_t { kSpace, kPunctuation, kAlphanumeric, kOther };
+  // The styles Markdown shows, as bits.
+  using Styles = uint8_t;
+
+  explicit MarkdownInlineWriter(OutputBuffer& out) : out_(out) {}
+
+  // Starts a paragraph, whose lines escape block starts, or a table row,
+  // whose cells then start with BeginCell. `text` holds the characters of
+  // every Text call that follows, in order (owmodel::Paragraph::PlainText):
+  // the bytes that may need a backslash are found in it all at once.
+  void BeginParagraph(std::string_view text) {
+    FindSpecials(text);
+    Begin(true);
+  }
+  void BeginRow(std::string_view text) { FindSpecials(text); }
+  void BeginCell() { Begin(false); }
+  // Characters in a style, a piece of the text begun with; the attributes
+  // Markdown has no form for are ignored.
+  void Text(std::string_view text, owmodel::AttributeSet attributes);
+  // Spaces standing for a tab.
+  void Spaces(uint32_t count);
+  // A new line inside the paragraph (a hard line break), written only if
+  // something follows it.
+  void LineBreak();
+  // Ends the paragraph or cell: closes its emphasis and writes its
+  // trailing spaces; the caller writes what follows (a newline, a cell's
+  // border).
+  void End();
+
+  // Whether text in the two sets of attributes is written alike.
+  static bool SameStyles(owmodel::AttributeSet a, owmodel::AttributeSet b) {
+    return ((a ^ b) & kShownAttributes) == 0;
+  }
+
+ private:
+  void Begin(bool paragraph);
+  void FindSpecials(std::string_view text);
+  void WriteBreaks();
+  void EndLine();
+  // Moves to `wanted` before a piece of text that starts with `first`.
+  void ChangeStyles(Styles wanted, Flank first);
+  // Writes the delimiters that close the open styles above `keep` and open
+  // `opening` (strikethrough outermost, or innermost with `stars_first`), if
+  // their flanking holds; returns whether they were written.
+  bool TryDelimiters(std::size_t keep, Styles opening, Flank before, Flank after,
+                     bool stars_first = false);
+  void WriteDelimiter(Styles style);
+  void Push(Styles style);  // opens the style
+  void Pop();               // closes the innermost open style
+  void WriteGap();
+  void WriteSpaces(uint32_t count);
+  void WriteLineStart(std::string_view& text);
+  void WriteEscaped(std::string_view text);
+
+  OutputBuffer& out_;
+  std::string_view text_;              // of the paragraph or row
+  std::vector<std::size_t> specials_;  // where its special bytes are
+  std::size_t next_special_ = 0;       // the first not yet passed
+  bool paragraph_ = true;              // block starts are escaped at line starts
+  bool line_start_ = true;             // no text written on this line yet
+  bool digits_only_ = false;           // the line so far is ASCII digits
+  uint32_t breaks_ = 0;                // line breaks not yet written
+  // Whitespace not yet written, since delimiters go around it: `other`
+  // (spaces and U+00A0, in order; only once a U+00A0 came), then `spaces`
+  // spaces.
+  struct Gap {
+    std::string other;
+    uint32_t spaces = 0;
+    bool empty() const { return spaces == 0 && other.empty(); }
+    void Add(std::string_view whitespace);
+    void Clear() {
+      other.clear();
+      spaces = 0;
+    }
+  };
+  Gap gap_;
+  Styles open_[3] = {};  // the open styles, outermost first
+  std::size_t depth_ = 0;
+  Styles open_styles_ = 0;      // all of them
+  Flank last_ = Flank::kSpace;  // the last text byte written on this line
+};
+
+}  // namespace owrender
+
+#endif  // OWRENDER_MARKDOWN_INLINE_WRITER_H

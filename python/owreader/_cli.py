@@ -1,0 +1,117 @@
+"""python -m owreader: a small owconvert.
+
+Converts each FILE into the chosen format: to standard output, to the file
+-o names, or below --out-dir (a file's output keeps its name with the
+format's extension; -r converts the files below a directory, keeping their
+paths). Messages are one line on standard error naming the file; the exit
+status is 0 when every document converted, 1 when one failed, ended early
+or was refused (--strict), 2 for a usage error and 3 when the filter
+module cannot be loaded.
+"""
+
+from __future__ import annotations
+
+import argparse
+import concurrent.futures
+import os
+import sys
+import typing
+
+from ._convert import Job, Outcome, Settings, convert_file
+from ._document import formats
+from ._errors import ModuleError
+from ._files import list_jobs
+
+PROGRAM = "owreader"
+ENCODINGS = ("cp437", "cp850", "latin1")
+
+
+def _parser() -> argparse.ArgumentParser:
+    names = ", ".join(formats())
+    parser = argparse.ArgumentParser(
+        prog="python -m owreader", description=__doc__.split("\n\n")[1],
+        formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("files", nargs="+", metavar="FILE",
+                        help="a document, - for standard input, or a directory with -r")
+    parser.add_argument("--to", default="text", metavar="FORMAT",
+                        help=f"the output format: {names} (default text)")
+    where = parser.add_mutually_exclusive_group()
+    where.add_argument("-o", "--output", metavar="OUT",
+                       help="the output file for one document (- standard output)")
+    where.add_argument("--out-dir", metavar="DIR",
+                       help="write each document's output below DIR, making it as needed")
+    parser.add_argument("-r", "--recursive", action="store_true",
+                        help="convert the files below directories")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, metavar="N",
+                        help="documents converted at once, on threads (default: one per processor)")
+    parser.add_argument("--encoding", default="cp437", type=str.lower, choices=ENCODINGS,
+                        help="the code page of the text (default cp437)")
+    parser.add_argument("--fragment", action="store_true",
+                        help="html: write only the document's <article>")
+    parser.add_argument("--no-header-footer", action="store_true",
+                        help="leave the header and footer out")
+    parser.add_argument("--strict", action="store_true",
+                        help="convert only OfficeWriter documents")
+    parser.add_argument("-q", "--quiet", action="store_true", help="print no warnings")
+    return parser
+
+
+def _say(name: str, text: str) -> None:
+    print(f"{PROGRAM}: {name}: {text}", file=sys.stderr)
+
+
+def _report(outcome: Outcome, quiet: bool) -> bool:
+    """Prints what became of a document; True when it converted."""
+    if not quiet:
+        for warning in outcome.warnings:
+            _say(outcome.path, "warning: " + warning)
+    if outcome.status == "ended_early":
+        _say(outcome.path, "warning: " + outcome.message)
+    elif outcome.status == "failed":
+        _say(outcome.path, outcome.message)
+    elif outcome.status == "skipped":
+        _say(outcome.path, outcome.message + "; not converted (--strict)")
+    return outcome.status == "converted"
+
+
+def _jobs(parser: argparse.ArgumentParser, args: argparse.Namespace, extension: str
+          ) -> tuple[list[Job], list[tuple[str, str]]]:
+    if args.out_dir is not None:
+        listing = list_jobs(args.files, args.out_dir, extension, args.recursive)
+        return listing.jobs, listing.failures
+    if len(args.files) > 1:
+        parser.error("several documents need --out-dir")
+    if args.recursive and os.path.isdir(args.files[0]):
+        parser.error("converting a directory needs --out-dir")
+    listing = list_jobs(args.files, None, extension, False)
+    output = None if args.output in (None, "-") else args.output
+    return [job._replace(output=output) for job in listing.jobs], listing.failures
+
+
+def main(argv: typing.Sequence[str] | None = None) -> int:
+    parser = _parser()
+    args = parser.parse_args(argv)
+    known = formats()
+    format = args.to.lower()
+    if format not in known:
+        parser.error(f"unknown format '{args.to}' (one of {', '.join(known)})")
+    if args.jobs < 1:
+        parser.error("--jobs takes a number from 1")
+    jobs, failures = _jobs(parser, args, known[format])
+    settings = Settings(format=format, encoding=args.encoding,
+                        header_footer=not args.no_header_footer, strict=args.strict,
+                        fragment=args.fragment, make_directories=args.out_dir is not None)
+    try:
+        with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+            outcomes = list(pool.map(lambda job: convert_file(job, settings), jobs))
+    except ModuleError as error:
+        print(f"{PROGRAM}: cannot load the filter module: {error}", file=sys.stderr)
+        return 3
+    for name, why in failures:
+        _say(name, why)
+    converted = all([_report(outcome, args.quiet) for outcome in outcomes])
+    for outcome in outcomes:
+        if outcome.data is not None:
+            sys.stdout.buffer.write(outcome.data)
+    sys.stdout.buffer.flush()
+    return 0 if converted and not failures else 1

@@ -1,0 +1,82 @@
+"""The inputs of a run and the names of their outputs, as owconvert finds
+and names them: a file operand's output is its name below the output
+directory, a directory's files (with -r) keep their paths below it; either
+takes the format's extension in place of its own."""
+
+from __future__ import annotations
+
+import os
+import typing
+
+from ._convert import Job, reason
+
+
+def stem_and_extension(name: str) -> tuple[str, str]:
+    """The name cut before its extension, as C++'s std::filesystem cuts it:
+    at the last dot, unless the name is "." or ".." or starts with its only
+    dot."""
+    dot = name.rfind(".")
+    if name in (".", "..") or dot <= 0:
+        return name, ""
+    return name[:dot], name[dot:]
+
+
+def output_name(relative: str, extension: str) -> str:
+    head, name = os.path.split(relative)
+    return os.path.join(head, stem_and_extension(name)[0] + extension)
+
+
+def _tree(directory: str) -> list[str]:
+    """The regular files below ``directory`` (symbolic links to files count,
+    links to directories are not followed), as relative paths sorted as
+    owconvert sorts them."""
+    found = []
+    for root, _, files in os.walk(directory, onerror=_raise):
+        for name in files:
+            path = os.path.join(root, name)
+            if os.path.isfile(path):
+                found.append(os.path.relpath(path, directory))
+    return sorted(found, key=lambda relative: [os.fsencode(part)
+                                               for part in relative.split(os.sep)])
+
+
+def _raise(error: OSError) -> None:
+    raise error
+
+
+class Listing(typing.NamedTuple):
+    jobs: list[Job]
+    failures: list[tuple[str, str]]  # (input, why it gives no document)
+
+
+def list_jobs(inputs: typing.Iterable[str | os.PathLike[str]], out_dir: str | None,
+              extension: str, recursive: bool) -> Listing:
+    """The jobs of a run over files and directories; with ``out_dir`` None
+    the outputs are not written anywhere."""
+    jobs: list[Job] = []
+    failures: list[tuple[str, str]] = []
+
+    def add(path: str, relative: str) -> None:
+        output = None if out_dir is None else os.path.join(out_dir,
+                                                           output_name(relative, extension))
+        title = "Document" if path == "-" else stem_and_extension(os.path.basename(relative))[0]
+        jobs.append(Job(path, output, title))
+
+    for item in inputs:
+        path = os.fspath(item)
+        if path != "-" and os.path.isdir(path):
+            if not recursive:
+                failures.append((path, "is a directory (use -r to convert the documents in it)"))
+                continue
+            try:
+                found = _tree(path)
+            except OSError as error:
+                failures.append((path, "cannot read the directory: " + reason(error)))
+                continue
+            if not found:
+                failures.append((path, "directory holds no files"))
+            for relative in found:
+                add(os.path.join(path, relative), relative)
+        else:
+            add(path, "stdin" if path == "-" else os.path.basename(path))
+    return Listing(jobs, failures)

@@ -1,0 +1,74 @@
+"""python -m owreader, a small owconvert: the same outputs, messages and
+exit statuses."""
+
+from __future__ import annotations
+
+import filecmp
+import shutil
+import subprocess
+import sys
+
+import pytest
+
+import owreader
+
+from conftest import owconvert
+
+
+def owreader_cli(*args, input: bytes | None = None) -> subprocess.CompletedProcess[bytes]:
+    return subprocess.run([sys.executable, "-m", "owreader", *map(str, args)], input=input,
+                          capture_output=True)
+
+
+@pytest.mark.parametrize("arguments", [[], ["--to", "html", "--fragment"],
+                                       ["--to", "JSON", "--no-header-footer"]])
+def test_one_document_to_standard_output(documents, arguments):
+    path = documents["full"]
+    mine = owreader_cli(*arguments, path)
+    assert mine.returncode == 0 and mine.stderr == b""
+    assert mine.stdout == owconvert(*arguments, path).stdout
+    piped = owreader_cli(*arguments, "-", input=path.read_bytes())
+    assert piped.stdout == owconvert(*arguments, "-", input=path.read_bytes()).stdout
+
+
+def test_a_tree_to_an_output_directory_is_owconverts(documents, tmp_path):
+    tree = tmp_path / "tree"
+    for name in ("memo", "letter", "noend", "random", "cut"):
+        (tree / "deep" / name[:2]).mkdir(parents=True, exist_ok=True)
+        shutil.copy(documents[name], tree / "deep" / name[:2] / f"{name}.ow")
+    shutil.copy(documents["table"], tree / "table.with.dots.ow")
+    mine = owreader_cli("--to", "html", "-r", "--out-dir", tmp_path / "mine", tree)
+    theirs = owconvert("--to", "html", "-r", "--out-dir", tmp_path / "theirs", tree,
+                       check=False)
+    assert mine.returncode == theirs.returncode == 1  # the cut document
+    comparison = filecmp.dircmp(tmp_path / "mine", tmp_path / "theirs")
+    files = []
+
+    def same(compared: filecmp.dircmp, prefix: str = "") -> None:
+        assert not compared.left_only and not compared.right_only and not compared.funny_files
+        _, mismatch, errors = filecmp.cmpfiles(compared.left, compared.right,
+                                               compared.common_files, shallow=False)
+        assert not mismatch and not errors
+        files.extend(prefix + name for name in compared.common_files)
+        for name, sub in compared.subdirs.items():
+            same(sub, prefix + name + "/")
+
+    same(comparison)
+    assert len(files) == 6
+    assert b"cut.ow: warning: ended early at offset" in mine.stderr
+    assert b"random.ow: warning: not an OfficeWriter document" in mine.stderr
+
+
+def test_failures_and_usage(documents, tmp_path):
+    missing = owreader_cli(tmp_path / "missing.ow")
+    assert missing.returncode == 1
+    assert missing.stderr.decode() == f"owreader: {tmp_path / 'missing.ow'}: no such file\n"
+    refused = owreader_cli("--strict", documents["random"])
+    assert refused.returncode == 1 and b"not converted (--strict)" in refused.stderr
+    assert refused.stdout == b""
+    for arguments in (["--to", "pdf", documents["memo"]], [documents["memo"], documents["full"]],
+                      ["-r", tmp_path]):
+        usage = owreader_cli(*arguments)
+        assert usage.returncode == 2 and b"usage:" in usage.stderr, arguments
+    help_words = b" ".join(owreader_cli("--help").stdout.split())  # help text wraps lines
+    assert ", ".join(owreader.formats()).encode() in help_words

@@ -1,0 +1,134 @@
+"""owreader.dask on a LocalCluster of four worker processes over 2,000
+documents: the outputs are owconvert's byte for byte, and a worker killed
+in the middle of a run loses nothing."""
+
+from __future__ import annotations
+
+import filecmp
+import os
+import signal
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import pytest
+
+distributed = pytest.importorskip("distributed")
+
+import owreader.dask  # noqa: E402
+from conftest import FULL_MARKUP, SOURCE_DIR, owconvert, owwrite  # noqa: E402
+
+pytestmark = pytest.mark.slow
+
+STAMP = b"ID0000000000"
+
+
+@pytest.fixture(scope="module")
+def client():
+    with distributed.LocalCluster(n_workers=4, threads_per_worker=1, processes=True,
+                                  dashboard_address=None) as cluster, \
+            distributed.Client(cluster) as client:
+        yield client
+
+
+@pytest.fixture(scope="module")
+def tree(tmp_path_factory) -> Path:
+    """2,000 documents, each a sample with a number of its own stamped into
+    its text, in folders of a hundred; and one cut short, one of random
+    bytes."""
+    markups = [FULL_MARKUP] + [path.read_text()
+                               for path in sorted((SOURCE_DIR / "examples").glob("*.owm"))]
+    templates = [owwrite(markup + "Document ID0000000000\n") for markup in markups]
+    root = tmp_path_factory.mktemp("tree")
+    for i in range(2000):
+        folder = root / f"part{i // 100:02d}"
+        folder.mkdir(exist_ok=True)
+        template = templates[i % len(templates)]
+        (folder / f"doc{i:04d}.ow").write_bytes(template.replace(STAMP, b"ID%010d" % i))
+    (root / "cut.ow").write_bytes(templates[0][:1700])
+    (root / "random.ow").write_bytes(bytes((i * 7919 + 13) % 251 for i in range(5000)))
+    return root
+
+
+def _same_trees(left: Path, right: Path) -> int:
+    """Asserts the two trees hold the same files byte for byte; their number."""
+    compared = filecmp.dircmp(left, right)
+    assert not compared.left_only and not compared.right_only
+    _, mismatch, errors = filecmp.cmpfiles(left, right, compared.common_files, shallow=False)
+    assert not mismatch and not errors
+    return len(compared.common_files) + sum(_same_trees(left / name, right / name)
+                                            for name in compared.common_dirs)
+
+
+def _reference(tree: Path, out: Path, format: str) -> Path:
+    owconvert("--to", format, "-r", "-q", "--out-dir", out, tree, check=False)
+    return out
+
+
+def test_outputs_are_owconverts_and_the_table_says_what_became_of_each(client, tree, tmp_path):
+    table = owreader.dask.convert(tree, tmp_path / "out", to="html", client=client)
+    assert _same_trees(tmp_path / "out", _reference(tree, tmp_path / "ref", "html")) == 2002
+    assert [row.path for row in table] == sorted(
+        (str(path) for path in tree.rglob("*.ow")), key=lambda p: p.split(os.sep))
+    by_name = {Path(row.path).name: row for row in table}
+    assert by_name["cut.ow"].status == "ended_early"
+    assert by_name["cut.ow"].message.startswith("ended early at offset ")
+    assert by_name["random.ow"].status == "converted"
+    assert by_name["random.ow"].warnings[0].startswith("not an OfficeWriter document")
+    assert sum(row.status == "converted" for row in table) == 2001
+    assert by_name["doc0007.ow"].output == str(tmp_path / "out" / "part00" / "doc0007.html")
+    assert all(row.seconds >= 0 and row.data is None for row in table)
+
+
+def test_outputs_come_back_as_bytes(client, tree):
+    files = sorted(tree.glob("part03/*.ow"))[:20]
+    table = owreader.dask.convert(files, to="json", client=client)
+    assert [row.data for row in table] == [owconvert("--to", "json", f).stdout for f in files]
+    assert all(row.output is None for row in table)
+
+
+def test_a_worker_killed_in_the_middle_loses_nothing(client, tree, tmp_path):
+    out = tmp_path / "out"
+    futures, failures = owreader.dask.submit(tree, out, client=client, batch_documents=4)
+    assert not failures and len(futures) > 400
+    # Kill a worker that holds tasks once the run is under way.
+    while sum(future.done() for future in futures) < 40:
+        time.sleep(0.01)
+    pids = client.run(os.getpid)
+    busy = next(worker for worker, tasks in client.processing().items() if tasks)
+    done_before = sum(future.done() for future in futures)
+    os.kill(pids[busy], signal.SIGKILL)
+    table = [row for batch in client.gather(futures) for row in batch]
+    assert done_before < len(futures)
+    assert len(table) == 2002 and sum(row.status == "converted" for row in table) == 2001
+    assert _same_trees(out, _reference(tree, tmp_path / "ref", "text")) == 2002
+    assert not any(name.startswith(".") for _, _, names in os.walk(out) for name in names)
+
+
+def test_the_readme_recipe_on_a_scheduler_and_workers_started_apart(tree, tmp_path):
+    """A scheduler and two "hosts" of two workers each, started as the
+    README starts them on several machines, sharing one file system."""
+    address_file = tmp_path / "scheduler.json"
+    started = [subprocess.Popen([sys.executable, "-m", "dask", "scheduler", "--port", "0",
+                                 "--no-dashboard", "--scheduler-file", str(address_file)],
+                                stderr=subprocess.DEVNULL)]
+    try:
+        while not address_file.exists():
+            time.sleep(0.05)
+        for _ in range(2):
+            started.append(subprocess.Popen(
+                [sys.executable, "-m", "dask", "worker", "--scheduler-file", str(address_file),
+                 "--nworkers", "2", "--nthreads", "1", "--no-dashboard"],
+                stderr=subprocess.DEVNULL))
+        with distributed.Client(scheduler_file=str(address_file)) as client:
+            client.wait_for_workers(4, timeout=60)
+            table = owreader.dask.convert(tree / "part05", tmp_path / "out", to="html",
+                                          client=client)
+        assert len(table) == 100 and {row.status for row in table} == {"converted"}
+        owconvert("--to", "html", "-r", "-q", "--out-dir", tmp_path / "ref", tree / "part05")
+        assert _same_trees(tmp_path / "out", tmp_path / "ref") == 100
+    finally:
+        for process in reversed(started):
+            process.terminate()
+            process.wait(timeout=60)

@@ -1,0 +1,114 @@
+"""LibreOffice reads every DOCX owconvert writes, of the examples and of
+documents made to stress it (empty, a huge indent, 100 tab stops, a cut
+file, every attribute at once, runs of spaces, a header without its block
+end), and shows the text owconvert's text output holds.
+
+The normalisation: LibreOffice's plain-text export writes the body alone,
+after a byte-order mark and with CRLF or LF line ends; so its text, without
+the mark and with LF ends, must equal `owconvert --to text
+--no-header-footer` exactly (spaces, tabs and no-break spaces included). A
+body without paragraphs is one empty line in LibreOffice, whose documents
+always hold a paragraph. The header and footer, as LibreOffice saves them
+again in a DOCX of its own (read back by python-docx), must equal the
+lines under owconvert's `=== header ===` and `=== footer ===` labels. Each
+set of files is converted by one LibreOffice process.
+
+The tabbed table and the memo are laid out as PDF: every column of the
+table starts at its tab stop (a column is a tenth of an inch from the left
+margin), the memo's header stands above its body and its footer below, and
+the table's first page is rendered to PNG (OW_WORK_DIR/docx-table-page.png).
+"""
+
+import os
+import re
+import tempfile
+import unittest
+from pathlib import Path
+
+import readers
+
+try:
+    import docx
+except ImportError:
+    docx = None
+
+MARGIN = 72  # points: the one-inch margin
+POINTS_PER_COLUMN = 7.2  # a tenth of an inch
+
+
+def libreoffice_lines(path):
+    text = Path(path).read_bytes().decode("utf-8").removeprefix("\ufeff").replace("\r\n", "\n")
+    return text.split("\n")[:-1] if text.endswith("\n") else text.split("\n")
+
+
+def words_on_first_page(pdf):
+    """{word: (x, y)} of the first page's words, the first place of each."""
+    boxes = readers.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", str(pdf), "-"]).stdout
+    words = {}
+    for x, y, word in re.findall(rb'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', boxes):
+        words.setdefault(word.decode(), (float(x), float(y)))
+    return words
+
+
+class LibreOfficeReadsDocx(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        readers.require_program("soffice")
+        cls.scratch = tempfile.TemporaryDirectory(prefix="ow-libreoffice-docx-")
+        cls.work = Path(cls.scratch.name)
+        cls.documents = readers.test_documents(cls.work)
+        cls.packages = readers.convert_all(cls.documents, cls.work / "docx", "docx")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def test_the_body_text_equals_owconverts(self):
+        converted = readers.soffice_convert(list(self.packages.values()), "txt:Text (encoded):UTF8",
+                                            self.work / "text")
+        for name, package in self.packages.items():
+            with self.subTest(document=name):
+                text = readers.owconvert(self.documents[name], "--no-header-footer").decode("utf-8")
+                self.assertEqual(libreoffice_lines(converted[package]), text.split("\n")[:-1] or [""])
+
+    @unittest.skipIf(docx is None, "python3-docx is not installed (scripts/install-deps.sh installs it)")
+    def test_the_header_and_footer_equal_owconverts(self):
+        resaved = readers.soffice_convert(list(self.packages.values()), "docx:MS Word 2007 XML",
+                                          self.work / "resaved")
+        for name, package in self.packages.items():
+            blocks = readers.text_blocks(self.documents[name])
+            section = docx.Document(str(resaved[package])).sections[0]
+            for block, part in (("header", section.header), ("footer", section.footer)):
+                with self.subTest(document=name, block=block):
+                    lines = [] if part.is_linked_to_previous else [
+                        line for paragraph in part.paragraphs for line in paragraph.text.split("\n")]
+                    # LibreOffice keeps an empty paragraph in a header of its own.
+                    self.assertEqual([line for line in lines if line], [l for l in blocks[block] if l])
+        self.assertTrue(readers.text_blocks(self.documents["memo"])["footer"], "the memo has a footer")
+
+    def test_a_page_shows_the_tab_columns_aligned(self):
+        readers.require_program("pdftotext")
+        readers.require_program("pdftoppm")
+        packages = [self.packages["table"], self.packages["memo"]]
+        pdfs = readers.soffice_convert(packages, "pdf", self.work / "pdf")
+        table = words_on_first_page(pdfs[packages[0]])
+        # The ruler of the price list: stops at columns 28, 38, 50 and 62.
+        columns = {"Code": 28, "P-101": 28, "R-440": 28, "Unit": 38, "ream": 38, "bottle": 38,
+                   "4.20": 50, "11.90": 50, "Stock": 62, "low": 62, "to": 62, "41.95": 62}
+        for word, column in columns.items():
+            with self.subTest(word=word):
+                self.assertIn(word, table)
+                self.assertAlmostEqual(table[word][0], MARGIN + column * POINTS_PER_COLUMN, delta=1)
+        memo = words_on_first_page(pdfs[packages[1]])
+        self.assertLess(memo["MEMORANDUM"][1], memo["To:"][1], "the header above the body")
+        self.assertGreater(memo["Confidential"][1], memo["Questions"][1], "the footer below it")
+
+        png_dir = Path(os.environ.get("OW_WORK_DIR", self.work))
+        png_dir.mkdir(parents=True, exist_ok=True)
+        readers.run(["pdftoppm", "-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile",
+                     str(pdfs[packages[0]]), str(png_dir / "docx-table-page")])
+        self.assertTrue((png_dir / "docx-table-page.png").read_bytes().startswith(b"\x89PNG"))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,26 @@
+// An archive's bytes as stored: a file read with pread, so that threads
+// share its descriptor, or a buffer in memory (an archive inside another).
+#ifndef OWCONVERT_ARCHIVE_BYTES_H
+#define OWCONVERT_ARCHIVE_BYTES_H
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace owconvert {
+
+struct ArchiveBytes {
+  int fd = -1;                      // a file, read with pread,
+  std::span<const uint8_t> memory;  // or a buffer (fd < 0)
+  uint64_t size = 0;
+
+  // The `length` bytes at `offset`: a view of the buffer, or the file's
+  // bytes read into `scratch`. False when they lie past the end or the
+  // file cannot be read.
+  bool Read(uint64_t offset, uint64_t length, std::vector<uint8_t>& scratch,
+            std::span<const uint8_t>& bytes) const;
+};
+
+}  // namespace owconvert
+
+#endif  // OWCONVERT_ARCHIVE_BYTES_H
