@@ -45,7 +45,7 @@ per_100_bytes() { ow_div "$(($1 * 100))" "$bytes" 1; }
   echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
   for name in "${OW_DOCS[@]}"; do
     doc=$(ow_doc "$name" "$size")
-    bytes=$(stat -c %s "$doc")
+    bytes=$(stat -L -c %s "$doc")
     module=$(instructions module "$doc")
     module_calls=$(routine_calls)
     limit=$(instructions limit "$doc")

@@ -52,7 +52,7 @@ row() {
   for name in "${OW_DOCS[@]}"; do
     [[ $name == *prose ]] || continue
     doc=$(ow_doc "$name" "$largest")
-    bytes=$(stat -c %s "$doc")
+    bytes=$(stat -L -c %s "$doc")
     cat "$doc" > /dev/null  # into the page cache
     rows=()
     for command in strings cat; do
@@ -75,7 +75,7 @@ row() {
     speed_rows=() size_rows=() peak_rows=()
     for name in "${OW_DOCS[@]}"; do
       doc=$(ow_doc "$name" "$size")
-      bytes=$(stat -c %s "$doc")
+      bytes=$(stat -L -c %s "$doc")
       cat "$doc" > /dev/null
       speeds=() limit_times=()
       output_sizes=()

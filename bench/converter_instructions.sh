@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per input byte of whole processes, counted by callgrind: the
 # text limit (ow_text_baseline) and owconvert in every format of
-# OW_BENCH_FORMATS (default "text html json") on every document, process
-# start included. Counts do not move with the machine's load as times do.
+# OW_BENCH_FORMATS (default "text html json markdown") on every document,
+# process start included. Counts do not move with the machine's load as times do.
 # Usage: bench/converter_instructions.sh [BUILD_DIR]   (default: build/release)
 # OW_BENCH_CONVERTER_SIZE (default 4M) chooses the documents' size,
 # OW_BENCH_DOCS the documents (bench-lib.sh).
@@ -10,7 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/bench-lib.sh"
 ow_bench_init "${1:-build/release}"
 size=${OW_BENCH_CONVERTER_SIZE:-4M}
-read -ra formats <<< "${OW_BENCH_FORMATS:-text html json}"
+read -ra formats <<< "${OW_BENCH_FORMATS:-text html json markdown}"
 
 # instructions COMMAND...: what callgrind counts for the whole command.
 instructions() {
@@ -36,7 +36,7 @@ instructions() {
   echo "$rule"
   for name in "${OW_DOCS[@]}"; do
     doc=$(ow_doc "$name" "$size")
-    bytes=$(stat -c %s "$doc")
+    bytes=$(stat -L -c %s "$doc")
     limit=$(instructions "$BIN/ow_text_baseline" "$doc")
     row="| $name | $(ow_div "$limit" "$bytes") |"
     for format in "${formats[@]}"; do

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every benchmark runs: bench/run-all.sh (module decode against the limits,
 # instructions per byte, the converter in every format, its instructions,
-# batch, archives)
+# ODF, batch, archives, DOCX, DOCX against LibreOffice, the Python package)
 # and bench/detection.sh, over what this build holds, once each on
 # documents of a few kilobytes. A benchmark that no longer builds fails the
 # build; one that no longer runs, or writes no table, fails this test. The
@@ -35,8 +35,8 @@ run run-all "$source_dir/bench/run-all.sh" "$build"
 run detection "$source_dir/bench/detection.sh" "$build" "$source_dir/docs"
 
 status=0
-for table in decode.md callgrind.md converter.md converter_instructions.md batch.md \
-    archive.md detection.txt; do
+for table in decode.md callgrind.md converter.md converter_instructions.md odf.md batch.md \
+    archive.md docx.md docx-libreoffice.md python.md detection.txt; do
   file=$work/bench-results/$table
   # A row of a table with a figure in it; the detection survey writes counts.
   pattern='^|.*[0-9]'
