@@ -24,8 +24,8 @@ namespace {
 
 // Markup that reaches the constructs the examples leave out.
 const char* const kSnippets[] = {
-    ".initial-ruler spacing=360 stops=8,16,24 "
-    "width=72\n{indent}a{br}b\n{soft}{plaintab}x\n",
+    (".initial-ruler spacing=360 stops=8,16,24 width=72\n"
+     "{indent}a{br}b\n{soft}{plaintab}x\n"),
     ".ruler spacing=60 stops=0\n{font 3}{font 206}{lit 11}{lit ff}{raw de 00 fa}\n",
     ".header\n{center}{u}H{u}{join}\n.footer\n{special}\n.body\n{s}{i}x{i}{s}\n",
     ".noend body\n.at 700 de\n.cut 1600\ntext\n",

@@ -244,9 +244,15 @@ int AtomicOutput::PutInPlace() {
     // Nothing to replace: one change to the directory instead of two
     // (link, rename), so parallel jobs writing into one directory hold its
     // lock half as often.
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
-      return 0;
-    if (errno != EEXIST) return errno;
+    int linked = 0;
+    {
+      const TemporaryNames no_signal_yet;
+      linked = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(),
+                      AT_SYMLINK_FOLLOW) == 0
+                   ? 0
+                   : errno;
+    }
+    if (linked != EEXIST) return linked;
     // A file of that name appeared while this one was written: it is
     // replaced like any existing output.
   }

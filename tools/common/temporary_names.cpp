@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <set>
 #include <string>
@@ -24,6 +25,21 @@ Registry& TheRegistry() {
 }
 
 constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Set by the signal thread as soon as a signal has come.
+std::atomic<bool> ending{false};
+
+// A signal has come, or waits for the signal thread to take it.
+bool Ending() {
+  if (ending.load()) return true;
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  for (const int signal_number : kTerminationSignals) {
+    if (sigismember(&pending, signal_number) == 1) return true;
+  }
+  return false;
+}
 
 [[noreturn]] void RemoveNamesAndEnd(int signal_number) {
   Registry& registry = TheRegistry();
@@ -54,11 +70,18 @@ void RemoveTemporaryNamesOnTermination() {
     int signal_number = 0;
     while (sigwait(&caught, &signal_number) != 0) {
     }
+    ending.store(true);
     RemoveNamesAndEnd(signal_number);
   }).detach();
 }
 
-TemporaryNames::TemporaryNames() : lock_(TheRegistry().mutex) {}
+TemporaryNames::TemporaryNames() : lock_(TheRegistry().mutex) {
+  if (!Ending()) return;
+  // No name is made, given up or put in place once a signal has come: the
+  // signal thread removes what is registered and ends the process.
+  lock_.unlock();
+  for (;;) pause();
+}
 
 void TemporaryNames::Register(const std::string& name) {
   TheRegistry().names.insert(name);

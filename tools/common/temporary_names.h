@@ -21,7 +21,9 @@ void RemoveTemporaryNamesOnTermination();
 
 // Holds the registry's lock: a name made under it and registered before it
 // is released, or renamed or removed and then forgotten, never escapes the
-// cleanup.
+// cleanup. Once a termination signal has come (or waits to be taken), it
+// never returns, so that no output is put in place after the signal: the
+// process ends with the older output as it was.
 class TemporaryNames {
  public:
   TemporaryNames();
