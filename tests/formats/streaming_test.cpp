@@ -1,6 +1,6 @@
-// Text, HTML, JSON and Markdown are written as the document goes: the body leaves the
-// renderer before the document ends, and the bytes are the same however
-// the output falls across the renderer's buffer.
+// Text, HTML, JSON and Markdown are written as the document goes: the body
+// leaves the renderer before the document ends, and the bytes are the same
+// however the output falls across the renderer's buffer.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -29,7 +29,8 @@ Paragraphs Body(int count, std::size_t size) {
 
 TEST(Streaming, BodyLeavesTheRendererBeforeTheDocumentEnds) {
   const Paragraphs body = Body(200, 1000);  // 200 KB, more than the buffer holds
-  for (const Format format : {Format::kText, Format::kHtml, Format::kJson, Format::kMarkdown}) {
+  for (const Format format :
+       {Format::kText, Format::kHtml, Format::kJson, Format::kMarkdown}) {
     std::ostringstream out;
     const auto renderer = MakeRenderer(format, {}, out);
     Play(InBody(body.script), renderer->sink());
