@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 export OW_BENCH_WORK=$work OW_BENCH_NO_BUILD=1 OW_BENCH_RUNS=1 OW_BENCH_PROCESSES=1 \
   OW_BENCH_DOCS="prose independent-mixed" OW_BENCH_SIZES=64K OW_BENCH_DECODE_SIZES=64K \
   OW_BENCH_CALLGRIND_SIZE=64K OW_BENCH_CONVERTER_SIZE=64K OW_BENCH_BATCH_DOCS=4 OW_BENCH_ARCHIVE_DOCS=4 \
-  OW_BENCH_RANDOM_FILES=20 OW_BENCH_DETECTION_SEEDS=1
+  OW_BENCH_RANDOM_FILES=20 OW_BENCH_DETECTION_SEEDS=1 OW_BENCH_PYTHON_QUICK=1
 # The writer's kinds at 1 MB and the independent documents (0 MB in the
 # names) with one buffer size, each timed once.
 export OW_BENCH_DECODE_ARGS='--benchmark_filter=/[01]MB/2KB$ --benchmark_min_time=0.001'
