@@ -6,7 +6,7 @@
 namespace owfuzz {
 namespace {
 
-uint32_t Le(const uint8_t *p, size_t bytes) {
+uint32_t Le(const uint8_t* p, size_t bytes) {
   uint32_t value = 0;
   for (size_t i = 0; i < bytes; ++i) value |= static_cast<uint32_t>(p[i]) << (8 * i);
   return value;
@@ -14,7 +14,8 @@ uint32_t Le(const uint8_t *p, size_t bytes) {
 
 }  // namespace
 
-HostScript ParseScript(std::span<const uint8_t> input, std::span<const uint8_t> *document) {
+HostScript ParseScript(std::span<const uint8_t> input,
+                       std::span<const uint8_t>* document) {
   uint8_t raw[kScriptSize] = {};
   const size_t script_bytes = std::min(input.size(), kScriptSize);
   std::memcpy(raw, input.data(), script_bytes);

@@ -63,7 +63,8 @@ struct HostScript {
 };
 
 // Splits a fuzz input; `document` receives the bytes after the script.
-HostScript ParseScript(std::span<const uint8_t> input, std::span<const uint8_t> *document);
+HostScript ParseScript(std::span<const uint8_t> input,
+                       std::span<const uint8_t>* document);
 
 }  // namespace owfuzz
 

@@ -196,7 +196,7 @@ class Instance {
     host_.ended = false;
     host_.aborted = false;
     uint16_t result = 0;
-    if (!Guarded(&result)) return Outcome::kEnded;  // left through AbortRead
+    if (!ReadCatchingAbort(&result)) return Outcome::kEnded;  // left through AbortRead
     if (result == OW_ERR_END_OF_DATA) {
       if (!host_.aborted || !script_.Has(kAbortReturns))
         Broken("result 9 without AbortRead");
@@ -217,7 +217,7 @@ class Instance {
 
  private:
   // AbortRead leaves here; this frame holds nothing that needs cleanup.
-  bool Guarded(uint16_t* result) {
+  bool ReadCatchingAbort(uint16_t* result) {
     jmp_buf target;
     host_.abort_target = script_.Has(kAbortReturns) ? nullptr : &target;
     if (setjmp(target) != 0) {

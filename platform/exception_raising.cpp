@@ -8,7 +8,7 @@
 #include "owfilter/platform.h"
 
 extern "C" void RaiseException(uint32_t code, uint32_t flags, uint32_t nargs,
-                               const uintptr_t * /*args*/) {
+                               const uintptr_t* /*args*/) {
   std::fprintf(stderr, "unhandled exception 0x%08X (flags %u, %u arguments)\n", code,
                flags, nargs);
   _exit(static_cast<int>(code & 0xFFu));

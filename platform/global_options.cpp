@@ -20,7 +20,7 @@ std::mutex options_lock;
 Option options[kMaxOptions];
 uint32_t option_count = 0;
 
-Option *Find(uint32_t number) {
+Option* Find(uint32_t number) {
   for (uint32_t i = 0; i < option_count; ++i) {
     if (options[i].number == number) return &options[i];
   }
@@ -29,9 +29,9 @@ Option *Find(uint32_t number) {
 
 }  // namespace
 
-extern "C" int32_t UTGetGlobalOption(uint32_t option, void *value, uint32_t *size) {
+extern "C" int32_t UTGetGlobalOption(uint32_t option, void* value, uint32_t* size) {
   std::lock_guard<std::mutex> hold(options_lock);
-  const Option *found = Find(option);
+  const Option* found = Find(option);
   if (found == nullptr || value == nullptr || size == nullptr) return 1;
   const uint32_t bytes = found->size < *size ? found->size : *size;
   std::memcpy(value, found->value, bytes);
@@ -39,9 +39,9 @@ extern "C" int32_t UTGetGlobalOption(uint32_t option, void *value, uint32_t *siz
   return 0;
 }
 
-extern "C" void OwSetGlobalOption(uint32_t option, const void *value, uint32_t size) {
+extern "C" void OwSetGlobalOption(uint32_t option, const void* value, uint32_t size) {
   std::lock_guard<std::mutex> hold(options_lock);
-  Option *slot = Find(option);
+  Option* slot = Find(option);
   if (slot == nullptr) {
     if (option_count == kMaxOptions) return;
     slot = &options[option_count++];
@@ -54,6 +54,6 @@ extern "C" void OwSetGlobalOption(uint32_t option, const void *value, uint32_t s
 
 extern "C" void OwClearGlobalOption(uint32_t option) {
   std::lock_guard<std::mutex> hold(options_lock);
-  Option *slot = Find(option);
+  Option* slot = Find(option);
   if (slot != nullptr) *slot = options[--option_count];
 }

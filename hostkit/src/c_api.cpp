@@ -96,8 +96,8 @@ void ToResult(const owhost::ConvertReport& report, owhost_result* result) {
 
 // Runs a conversion, turning any failure into -1 and a message.
 template <typename Run>
-int Guarded(char* err, size_t err_size, const owhost_callbacks* callbacks,
-            owhost_result* result, Run run) {
+int ConvertReportingFailure(char* err, size_t err_size, const owhost_callbacks* callbacks,
+                            owhost_result* result, Run run) {
   try {
     const owhost_callbacks none{};
     CallbackSink sink(callbacks ? *callbacks : none);
@@ -143,9 +143,10 @@ int owhost_convert_file(const owhost_module* module, const char* path,
     WriteError(err, err_size, "no module or no path given");
     return -1;
   }
-  return Guarded(err, err_size, callbacks, result, [&](owhost::EventSink& sink) {
-    return owhost::ConvertFile(module->module, path, sink, ToOptions(options));
-  });
+  return ConvertReportingFailure(
+      err, err_size, callbacks, result, [&](owhost::EventSink& sink) {
+        return owhost::ConvertFile(module->module, path, sink, ToOptions(options));
+      });
 }
 
 int owhost_convert_memory(const owhost_module* module, const void* data, size_t size,
@@ -156,9 +157,11 @@ int owhost_convert_memory(const owhost_module* module, const void* data, size_t 
     WriteError(err, err_size, "no module or no data given");
     return -1;
   }
-  return Guarded(err, err_size, callbacks, result, [&](owhost::EventSink& sink) {
-    return owhost::ConvertMemory(module->module, data, size, sink, ToOptions(options));
-  });
+  return ConvertReportingFailure(
+      err, err_size, callbacks, result, [&](owhost::EventSink& sink) {
+        return owhost::ConvertMemory(module->module, data, size, sink,
+                                     ToOptions(options));
+      });
 }
 
 }  // extern "C"

@@ -12,8 +12,7 @@ namespace {
 // Calls VwStreamRead until the document is complete or the data ends,
 // keeping a checkpoint at every stop. Each call consumes at least the break
 // that stopped it, so the loop ends.
-void DecodeToEnd(Session& session, const ConvertOptions& options,
-                 ConvertReport& report) {
+void DecodeToEnd(Session& session, const ConvertOptions& options, ConvertReport& report) {
   for (;;) {
     const ReadResult result = session.Read();
     ++report.read_calls;

@@ -61,52 +61,52 @@ enum OwInfoQuery {
 /* Option the module looks up at every VwLocalUp: read-buffer size in KB. */
 #define OW_OPTION_READ_BUFFER_KB 112u
 
-void VwGetRtns(void **table, uint16_t version);
-FilterProc *VwAllocProc(void);
-void VwFreeProc(FilterProc *proc);
-void VwSetUser(uintptr_t user1, uintptr_t user2, FilterProc *proc);
-void VwSetSoRtn(int16_t id, void (*routine)(void), FilterProc *proc);
+void VwGetRtns(void** table, uint16_t version);
+FilterProc* VwAllocProc(void);
+void VwFreeProc(FilterProc* proc);
+void VwSetUser(uintptr_t user1, uintptr_t user2, FilterProc* proc);
+void VwSetSoRtn(int16_t id, void (*routine)(void), FilterProc* proc);
 uint16_t VwDoSpecial(void);
-uint16_t VwStreamSection(BufferedStream *stream, FilterProc *proc);
+uint16_t VwStreamSection(BufferedStream* stream, FilterProc* proc);
 uintptr_t SODummy(void);
 uintptr_t VwStreamClose(void);        /* SODummy */
 uintptr_t VwStreamReadRecord(void);   /* SODummy */
 uintptr_t VwGetSectionDataFunc(void); /* SODummy */
 uintptr_t VwSetSectionDataFunc(void); /* SODummy */
 
-void VwLocalUp(HostIo *io, BufferedStream **stream_out, FilterProc *proc);
-void VwLocalDown(BufferedStream *stream, HostIo **io_out);
-uint16_t VwStreamTell(BufferedStream *stream, uint32_t *offset_out);
+void VwLocalUp(HostIo* io, BufferedStream** stream_out, FilterProc* proc);
+void VwLocalDown(BufferedStream* stream, HostIo** io_out);
+uint16_t VwStreamTell(BufferedStream* stream, uint32_t* offset_out);
 
-void VwGetData(void *save_data_out, FilterProc *proc);
-void VwSetData(const void *save_data, FilterProc *proc);
+void VwGetData(void* save_data_out, FilterProc* proc);
+void VwSetData(const void* save_data, FilterProc* proc);
 
-uint16_t VwStreamOpen(BufferedStream *stream, uint16_t unused1, uintptr_t unused2,
-                      void *file_info, FilterProc *proc);
-uint16_t VwStreamSeek(BufferedStream *stream, FilterProc *proc);
-uint16_t VwStreamRead(BufferedStream *stream, FilterProc *proc);
+uint16_t VwStreamOpen(BufferedStream* stream, uint16_t unused1, uintptr_t unused2,
+                      void* file_info, FilterProc* proc);
+uint16_t VwStreamSeek(BufferedStream* stream, FilterProc* proc);
+uint16_t VwStreamRead(BufferedStream* stream, FilterProc* proc);
 
-int32_t VwGetInfo(void *answer_out, uint16_t query);
+int32_t VwGetInfo(void* answer_out, uint16_t query);
 
 /* Pointer types of the entry points, for hosts that resolve them by name. */
-typedef void (*VwGetRtnsFn)(void **, uint16_t);
-typedef FilterProc *(*VwAllocProcFn)(void);
-typedef void (*VwFreeProcFn)(FilterProc *);
-typedef void (*VwSetUserFn)(uintptr_t, uintptr_t, FilterProc *);
-typedef void (*VwSetSoRtnFn)(int16_t, void (*)(void), FilterProc *);
+typedef void (*VwGetRtnsFn)(void**, uint16_t);
+typedef FilterProc* (*VwAllocProcFn)(void);
+typedef void (*VwFreeProcFn)(FilterProc*);
+typedef void (*VwSetUserFn)(uintptr_t, uintptr_t, FilterProc*);
+typedef void (*VwSetSoRtnFn)(int16_t, void (*)(void), FilterProc*);
 typedef uint16_t (*VwDoSpecialFn)(void);
-typedef uint16_t (*VwStreamSectionFn)(BufferedStream *, FilterProc *);
+typedef uint16_t (*VwStreamSectionFn)(BufferedStream*, FilterProc*);
 typedef uintptr_t (*SODummyFn)(void);
-typedef void (*VwLocalUpFn)(HostIo *, BufferedStream **, FilterProc *);
-typedef void (*VwLocalDownFn)(BufferedStream *, HostIo **);
-typedef uint16_t (*VwStreamTellFn)(BufferedStream *, uint32_t *);
-typedef void (*VwGetDataFn)(void *, FilterProc *);
-typedef void (*VwSetDataFn)(const void *, FilterProc *);
-typedef uint16_t (*VwStreamOpenFn)(BufferedStream *, uint16_t, uintptr_t, void *,
-                                   FilterProc *);
-typedef uint16_t (*VwStreamSeekFn)(BufferedStream *, FilterProc *);
-typedef uint16_t (*VwStreamReadFn)(BufferedStream *, FilterProc *);
-typedef int32_t (*VwGetInfoFn)(void *, uint16_t);
+typedef void (*VwLocalUpFn)(HostIo*, BufferedStream**, FilterProc*);
+typedef void (*VwLocalDownFn)(BufferedStream*, HostIo**);
+typedef uint16_t (*VwStreamTellFn)(BufferedStream*, uint32_t*);
+typedef void (*VwGetDataFn)(void*, FilterProc*);
+typedef void (*VwSetDataFn)(const void*, FilterProc*);
+typedef uint16_t (*VwStreamOpenFn)(BufferedStream*, uint16_t, uintptr_t, void*,
+                                   FilterProc*);
+typedef uint16_t (*VwStreamSeekFn)(BufferedStream*, FilterProc*);
+typedef uint16_t (*VwStreamReadFn)(BufferedStream*, FilterProc*);
+typedef int32_t (*VwGetInfoFn)(void*, uint16_t);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -17,19 +17,19 @@ extern "C" {
 typedef struct HostIo HostIo;
 
 struct HostIo {
-  void *slot0; /* not called */
+  void* slot0; /* not called */
   /* Reads up to size bytes into buf and stores the count read. A count above
      size is clamped by the module. Non-zero: the fill counts as empty. */
-  int32_t (*Read)(HostIo *io, uint8_t *buf, uint32_t size, uint32_t *count);
-  void *slot2; /* not called */
-  int32_t (*Seek)(HostIo *io, uint16_t whence, uint32_t offset);
-  int32_t (*Tell)(HostIo *io, uint32_t *pos); /* result not tested */
+  int32_t (*Read)(HostIo* io, uint8_t* buf, uint32_t size, uint32_t* count);
+  void* slot2; /* not called */
+  int32_t (*Seek)(HostIo* io, uint16_t whence, uint32_t offset);
+  int32_t (*Tell)(HostIo* io, uint32_t* pos); /* result not tested */
   /* Asked with query 24 (OW_HOSTIO_QUERY_64BIT) and NULL before every fill:
      0 together with non-null Seek64 and Tell64 selects 64-bit positioning. */
-  int32_t (*GetInfo)(HostIo *io, uint32_t query, void *info);
-  void *slot6; /* not called */
-  int32_t (*Seek64)(HostIo *io, uint16_t whence, int64_t offset); /* may be NULL */
-  int32_t (*Tell64)(HostIo *io, int64_t *pos);                    /* may be NULL */
+  int32_t (*GetInfo)(HostIo* io, uint32_t query, void* info);
+  void* slot6;                                                    /* not called */
+  int32_t (*Seek64)(HostIo* io, uint16_t whence, int64_t offset); /* may be NULL */
+  int32_t (*Tell64)(HostIo* io, int64_t* pos);                    /* may be NULL */
 };
 
 #define OW_HOSTIO_QUERY_64BIT 24u

@@ -13,12 +13,12 @@ extern "C" {
 #endif
 
 typedef void (*OwValueRoutine)(uint32_t value, uintptr_t user1, uintptr_t user2);
-typedef void (*OwTabStopRoutine)(const void *tab_stop_record, uintptr_t user1,
+typedef void (*OwTabStopRoutine)(const void* tab_stop_record, uintptr_t user1,
                                  uintptr_t user2);
 typedef uint16_t (*OwBreakRoutine)(uint32_t kind, uint32_t zero, uintptr_t user1,
                                    uintptr_t user2);
-typedef void (*OwSectionKindRoutine)(uint32_t a, uint32_t b, uint32_t c,
-                                     uintptr_t user1, uintptr_t user2);
+typedef void (*OwSectionKindRoutine)(uint32_t a, uint32_t b, uint32_t c, uintptr_t user1,
+                                     uintptr_t user2);
 typedef void (*OwAbortRoutine)(uint32_t error, uintptr_t user1, uintptr_t user2);
 typedef void (*OwFourValueRoutine)(uint32_t a, uint32_t b, uint32_t c, uint32_t d,
                                    uintptr_t user1, uintptr_t user2);
@@ -48,8 +48,8 @@ typedef void (*OwEndRegionRoutine)(uint32_t kind, uint32_t end, uintptr_t user1,
 
 #define OW_ROUTINE_ENUMERATOR(id, enumerator, name, type) enumerator = id,
 enum OwRoutineId {
-  OW_ROUTINE_LIST(OW_ROUTINE_ENUMERATOR)
-  OW_TAB_STOP_ALIAS = 121 /* installing 121 also installs 4 */
+  OW_ROUTINE_LIST(OW_ROUTINE_ENUMERATOR) OW_TAB_STOP_ALIAS =
+      121 /* installing 121 also installs 4 */
 };
 #undef OW_ROUTINE_ENUMERATOR
 
@@ -60,18 +60,14 @@ enum OwRoutineId {
 enum OwBreakKind { OW_BREAK_LINE = 1, OW_BREAK_END_OF_DOCUMENT = 2 };
 enum OwBreakAnswer { OW_BREAK_GO_ON = 0, OW_BREAK_STOP = 1 };
 
-enum OwSpecialChar {
-  OW_SPECIAL_TAB = 1,
-  OW_SPECIAL_LINE_END = 4,
-  OW_SPECIAL_MARK = 6
-};
+enum OwSpecialChar { OW_SPECIAL_TAB = 1, OW_SPECIAL_LINE_END = 4, OW_SPECIAL_MARK = 6 };
 
 enum OwPropertyCode {
-  OW_PROP_ATTRIBUTE = 8,      /* attribute id; 1 on / 0 off; 0 */
-  OW_PROP_ALIGNMENT = 12,     /* 1 or 3; 0; 0 */
-  OW_PROP_INDENT = 13,        /* twips; 0; 0 */
-  OW_PROP_TABS_BEGIN = 21,    /* 0; 0; 0, then one EmitTabStop per stop */
-  OW_PROP_TABS_END = 23       /* 0; 0; 0 */
+  OW_PROP_ATTRIBUTE = 8,   /* attribute id; 1 on / 0 off; 0 */
+  OW_PROP_ALIGNMENT = 12,  /* 1 or 3; 0; 0 */
+  OW_PROP_INDENT = 13,     /* twips; 0; 0 */
+  OW_PROP_TABS_BEGIN = 21, /* 0; 0; 0, then one EmitTabStop per stop */
+  OW_PROP_TABS_END = 23    /* 0; 0; 0 */
 };
 
 enum OwAttributeId {

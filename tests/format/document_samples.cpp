@@ -131,7 +131,8 @@ std::vector<NamedFile> OtherWritersDocuments() {
   }
   docs.push_back(Built("stop at column 0", Letter({.stops = {0, 8, 16}}, 20)));
   owwrite::Ruler most_stops;
-  for (std::size_t column = 1; column <= static_cast<std::size_t>(owformat::kMaxTabStops); ++column) {
+  for (std::size_t column = 1; column <= static_cast<std::size_t>(owformat::kMaxTabStops);
+       ++column) {
     most_stops.stops.push_back(static_cast<uint16_t>(column));
   }
   docs.push_back(Built("ruler of 251 stops", Letter(most_stops, 20)));

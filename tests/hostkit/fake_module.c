@@ -2,9 +2,9 @@
    entry points, for the loader's missing-export error. */
 #include <stdint.h>
 
-void VwGetRtns(void **table, uint16_t version) {
+void VwGetRtns(void** table, uint16_t version) {
   (void)table;
   (void)version;
 }
 
-void *VwAllocProc(void) { return 0; }
+void* VwAllocProc(void) { return 0; }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "owfilter/exports.h"
-#include "owhost/session.h"
 #include "owhost/io_objects.h"
+#include "owhost/session.h"
 #include "support/io_trace.h"
 #include "support/test_documents.h"
 
@@ -21,7 +21,7 @@ uint32_t FirstReadSize(uint32_t kb) {
   owhost::MemoryIo memory(doc.data(), doc.size());
   const std::string text = hostkit_test::CaptureTrace(memory.io(), "io", [&](HostIo* io) {
     owhost::Session document(hostkit_test::TestModule(), io,
-                              {.read_buffer_kb = kb, .stop = {}});
+                             {.read_buffer_kb = kb, .stop = {}});
     document.Open();
   });
   unsigned read_size = 0;
@@ -51,7 +51,7 @@ TEST(ReadBufferOption, OversizedValueIsRefused) {
   owhost::MemoryIo memory(doc.data(), doc.size());
   EXPECT_THROW(
       owhost::Session(hostkit_test::TestModule(), memory.io(),
-                       {.read_buffer_kb = owhost::kMaxReadBufferKb + 1, .stop = {}}),
+                      {.read_buffer_kb = owhost::kMaxReadBufferKb + 1, .stop = {}}),
       std::invalid_argument);
 }
 

@@ -9,7 +9,7 @@
 namespace owtest {
 namespace {
 
-const std::vector<uint8_t> &Document() {
+const std::vector<uint8_t>& Document() {
   static const std::vector<uint8_t> doc = [] {
     std::vector<uint8_t> d(1536, 0);
     d[0] = 0x11;
@@ -41,11 +41,11 @@ const Trace kDecoded = {"EmitProperty 8 2 0 0",
 // results allow.
 void DriveDocument() {
   ScriptedIo io(Document());
-  FilterProc *proc = Module().AllocProc();
+  FilterProc* proc = Module().AllocProc();
   if (proc == nullptr) return;
   Recorder recorder;
   recorder.Install(proc);  // lost at VwLocalUp, whether or not it succeeds
-  auto *stream = reinterpret_cast<BufferedStream *>(uintptr_t{0x5E5E});
+  auto* stream = reinterpret_cast<BufferedStream*>(uintptr_t{0x5E5E});
   Module().LocalUp(io.io(), &stream, proc);
   Module().StreamSection(stream, proc);
   EXPECT_TRUE(recorder.calls.empty()) << "routines not reset";
@@ -54,7 +54,7 @@ void DriveDocument() {
     EXPECT_EQ(Module().StreamOpen(stream, 0, 0, nullptr, proc), 0);
     EXPECT_EQ(Module().StreamRead(stream, proc), 0);
     EXPECT_EQ(recorder.calls, kDecoded);
-    HostIo *returned = nullptr;
+    HostIo* returned = nullptr;
     Module().LocalDown(stream, &returned);
     EXPECT_EQ(returned, io.io());
   }
@@ -64,7 +64,7 @@ void DriveDocument() {
 TEST(AllocationFailure, UnrefusedDocumentTakesThreeBlocksAndReturnsThem) {
   heap::Start();
   DriveDocument();
-  const heap::Record &seen = heap::Seen();
+  const heap::Record& seen = heap::Seen();
   EXPECT_EQ(seen.calls, 3u);
   EXPECT_EQ(seen.outstanding, 0u);
   EXPECT_EQ(seen.bad_frees, 0u);
@@ -81,7 +81,7 @@ TEST_P(EachAllocation, RefusedShowsAsNullAndLeaksNothing) {
     SCOPED_TRACE("refusing allocation " + std::to_string(k));
     heap::Start({.fail_call = k, .persistent = GetParam()});
     DriveDocument();
-    const heap::Record &seen = heap::Seen();
+    const heap::Record& seen = heap::Seen();
     EXPECT_EQ(seen.outstanding, 0u);
     EXPECT_EQ(seen.bad_frees, 0u);
     EXPECT_EQ(seen.bad_arguments, 0u);
@@ -93,15 +93,15 @@ TEST_P(EachAllocation, RefusedShowsAsNullAndLeaksNothing) {
   EXPECT_EQ(refused_runs, 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, EachAllocation, testing::Bool(), [](const auto &p) {
+INSTANTIATE_TEST_SUITE_P(Modes, EachAllocation, testing::Bool(), [](const auto& p) {
   return p.param ? "Persistent" : "Transient";
 });
 
 TEST(AllocationFailure, LocalUpWithoutObjectOrHandlePlaceAllocatesNothing) {
   ScriptedIo io;
-  FilterProc *proc = Module().AllocProc();
+  FilterProc* proc = Module().AllocProc();
   heap::Start();
-  BufferedStream *stream = nullptr;
+  BufferedStream* stream = nullptr;
   Module().LocalUp(nullptr, &stream, proc);
   Module().LocalUp(io.io(), nullptr, proc);
   EXPECT_EQ(heap::Seen().calls, 0u);

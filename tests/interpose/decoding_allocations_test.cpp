@@ -18,7 +18,7 @@ struct BigDocument {
 
 BigDocument Build(size_t body_bytes) {
   BigDocument d;
-  auto put = [&](const std::string &text, size_t chars, size_t breaks) {
+  auto put = [&](const std::string& text, size_t chars, size_t breaks) {
     d.bytes.insert(d.bytes.end(), text.begin(), text.end());
     d.chars += chars;
     d.line_breaks += breaks;
@@ -67,11 +67,11 @@ struct Counts {
 };
 
 void CountChar(uint32_t, uintptr_t user1, uintptr_t) {
-  ++reinterpret_cast<Counts *>(user1)->chars;
+  ++reinterpret_cast<Counts*>(user1)->chars;
 }
 
 uint16_t CountBreak(uint32_t kind, uint32_t, uintptr_t user1, uintptr_t) {
-  auto *counts = reinterpret_cast<Counts *>(user1);
+  auto* counts = reinterpret_cast<Counts*>(user1);
   if (kind == OW_BREAK_END_OF_DOCUMENT) {
     counts->ended = true;
     return 0;
@@ -84,8 +84,8 @@ uint16_t CountBreak(uint32_t kind, uint32_t, uintptr_t user1, uintptr_t) {
 TEST(DecodingAllocations, SeveralMegabytesDecodeWithoutHeapAlloc) {
   const BigDocument doc = Build(size_t{6} << 20);
   ScriptedIo io(doc.bytes);
-  FilterProc *proc = Module().AllocProc();
-  BufferedStream *stream = nullptr;
+  FilterProc* proc = Module().AllocProc();
+  BufferedStream* stream = nullptr;
   Module().LocalUp(io.io(), &stream, proc);
   ASSERT_NE(stream, nullptr);
 

@@ -14,8 +14,8 @@ namespace {
 int heap_token;
 Plan plan;
 Record record;
-std::set<void *> &Live() {
-  static std::set<void *> live;
+std::set<void*>& Live() {
+  static std::set<void*> live;
   return live;
 }
 
@@ -26,18 +26,18 @@ bool Refuse(size_t bytes) {
   return plan.persistent ? call >= plan.fail_call : call == plan.fail_call;
 }
 
-void CheckArguments(void *heap_handle, uint32_t flags) {
+void CheckArguments(void* heap_handle, uint32_t flags) {
   if (heap_handle != &heap_token || flags != 0) ++record.bad_arguments;
 }
 
 }  // namespace
 
-void Start(const Plan &p) {
+void Start(const Plan& p) {
   plan = p;
   record = Record{};
 }
 
-const Record &Seen() {
+const Record& Seen() {
   record.outstanding = Live().size();
   return record;
 }
@@ -46,9 +46,9 @@ const Record &Seen() {
 
 using namespace owtest::heap;
 
-extern "C" void *GetProcessHeap(void) { return &heap_token; }
+extern "C" void* GetProcessHeap(void) { return &heap_token; }
 
-extern "C" void *HeapAlloc(void *heap_handle, uint32_t flags, size_t bytes) {
+extern "C" void* HeapAlloc(void* heap_handle, uint32_t flags, size_t bytes) {
   CheckArguments(heap_handle, flags);
   ++record.calls;
   record.sizes.push_back(bytes);
@@ -56,12 +56,12 @@ extern "C" void *HeapAlloc(void *heap_handle, uint32_t flags, size_t bytes) {
     ++record.refused;
     return nullptr;
   }
-  void *block = std::malloc(bytes == 0 ? 1 : bytes);
+  void* block = std::malloc(bytes == 0 ? 1 : bytes);
   if (block != nullptr) Live().insert(block);
   return block;
 }
 
-extern "C" int32_t HeapFree(void *heap_handle, uint32_t flags, void *mem) {
+extern "C" int32_t HeapFree(void* heap_handle, uint32_t flags, void* mem) {
   CheckArguments(heap_handle, flags);
   if (Live().erase(mem) == 0) {
     ++record.bad_frees;

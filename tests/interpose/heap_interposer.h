@@ -25,8 +25,8 @@ struct Record {
 };
 
 // Starts a new plan and a new record (blocks still held stay outstanding).
-void Start(const Plan &plan = {});
-const Record &Seen();
+void Start(const Plan& plan = {});
+const Record& Seen();
 
 }  // namespace owtest::heap
 

@@ -24,7 +24,7 @@ bool raise_returns = false;  // a host whose exception handler comes back
 constexpr uintptr_t kDamage = 0x1122334455667788;
 constexpr int kRaisedStatus = 77;
 
-void WriteRecord(void *record, uint32_t first_word, size_t count) {
+void WriteRecord(void* record, uint32_t first_word, size_t count) {
   unsigned char bytes[24];
   std::memset(bytes, 0xAB, 16);
   std::memcpy(bytes, &first_word, sizeof first_word);
@@ -35,7 +35,7 @@ void WriteRecord(void *record, uint32_t first_word, size_t count) {
 }  // namespace
 
 // Option 112 is found with the value 4: a 4-kilobyte buffer.
-extern "C" int32_t UTGetGlobalOption(uint32_t option, void *value, uint32_t *size) {
+extern "C" int32_t UTGetGlobalOption(uint32_t option, void* value, uint32_t* size) {
   if (option != OW_OPTION_READ_BUFFER_KB || *size != 16) return 1;
   WriteRecord(value, 4, option_writes);
   return 0;
@@ -47,7 +47,7 @@ extern "C" uint32_t Win32VGetUseNewSBOHandler(uintptr_t damaged_guard_word) {
 }
 
 extern "C" void RaiseException(uint32_t code, uint32_t flags, uint32_t nargs,
-                               const uintptr_t *args) {
+                               const uintptr_t* args) {
   std::fprintf(stderr,
                "raised 0x%08" PRIX32 " flags %" PRIu32 " nargs %" PRIu32 " args %s\n",
                code, flags, nargs, args == nullptr ? "null" : "given");
@@ -57,8 +57,8 @@ extern "C" void RaiseException(uint32_t code, uint32_t flags, uint32_t nargs,
 namespace owtest {
 namespace {
 
-void OverwritingTabStop(const void *record, uintptr_t, uintptr_t) {
-  WriteRecord(const_cast<void *>(record), 1, tab_stop_writes);
+void OverwritingTabStop(const void* record, uintptr_t, uintptr_t) {
+  WriteRecord(const_cast<void*>(record), 1, tab_stop_writes);
 }
 
 // A document whose initial ruler has a stop, so the first read hands out a
@@ -92,19 +92,19 @@ int64_t Drive(Site site) {
 }
 
 struct PolicyCase {
-  const char *name;
+  const char* name;
   Site site;
   uint32_t answer;
   bool raise_returns;
   int status;
-  const char *report;
+  const char* report;
 };
-void PrintTo(const PolicyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const PolicyCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedGuard : public testing::TestWithParam<PolicyCase> {};
 
 TEST_P(DamagedGuard, TakesThePathTheHostChooses) {
-  const PolicyCase &c = GetParam();
+  const PolicyCase& c = GetParam();
   Module();  // loaded before the child starts
   EXPECT_EXIT(
       {
@@ -117,13 +117,13 @@ TEST_P(DamagedGuard, TakesThePathTheHostChooses) {
 }
 
 // The standard report ends the process with the low byte of 0xC0000409.
-const char *const kStandardReport =
+const char* const kStandardReport =
     "asked with 0x1122334455667788\n"
     "stack buffer overrun detected \\(guard word 0x1122334455667788\\)";
-const char *const kRaised =
+const char* const kRaised =
     "asked with 0x1122334455667788\nraised 0xC0000409 flags 1 nargs 0 args null";
 // Should the raise come back, the standard report still ends the process.
-const char *const kRaisedThenReport =
+const char* const kRaisedThenReport =
     "raised 0xC0000409 flags 1 nargs 0 args null\n"
     "stack buffer overrun detected \\(guard word 0x1122334455667788\\)";
 
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kRaisedStatus, kRaised},
         PolicyCase{"TabStopRaiseReturns", Site::kTabStopRecord, 1, true, 9,
                    kRaisedThenReport}),
-    [](const auto &p) { return std::string(p.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(IntactGuard, HostWritingItsSixteenBytesGoesUnnoticed) {
   for (Site site : {Site::kOptionValue, Site::kTabStopRecord}) {

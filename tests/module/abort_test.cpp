@@ -10,7 +10,7 @@ namespace {
 // Ways for the data to end where a token is expected, and the number of
 // host reads each takes to find out.
 const struct {
-  const char *name;
+  const char* name;
   ByteString text;
   size_t host_reads;
 } kEndings[] = {
@@ -51,7 +51,7 @@ TEST(Abort, LongjmpManyTimesFromOneSession) {
 // returns): the call returns 9 at once and reads nothing more.
 TEST(Abort, AbortReadThatReturns) {
   for (bool dummy : {false, true}) {
-    for (const auto &c : kEndings) {
+    for (const auto& c : kEndings) {
       SCOPED_TRACE(std::string(c.name) + (dummy ? ", SODummy" : ", returning routine"));
       Session s(TextDocument(c.text));
       s.Open();
@@ -63,7 +63,7 @@ TEST(Abort, AbortReadThatReturns) {
       // Called without the harness's setjmp: the recording AbortRead returns.
       EXPECT_EQ(Module().StreamRead(s.stream, s.proc), 9);
       EXPECT_EQ(s.io.CountOf(IoCall::kRead), c.host_reads) << ToString(s.io.log());
-      const Trace &calls = s.recorder.calls;
+      const Trace& calls = s.recorder.calls;
       EXPECT_EQ(std::count(calls.begin(), calls.end(), kAbort), dummy ? 0 : 1);
       if (!dummy) {
         EXPECT_EQ(calls.back(), kAbort);

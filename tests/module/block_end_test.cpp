@@ -8,7 +8,7 @@ namespace owtest {
 namespace {
 
 struct BlockEndCase {
-  const char *name;
+  const char* name;
   uint32_t at;             // offset of the 0xDE; decoding resumes a little before it
   uint16_t region_before;  // RegionOpen of the restored record
   Trace expected;          // after the announcements
@@ -59,7 +59,7 @@ TEST(BlockEnd, ByBlockOfTheOffsetPastTheToken) {
       {"the region stays open at the end of the document", 2000, 1, {kEndOfDocument}, 1},
       {"a far block ends the document", 70000, 0, {kEndOfDocument}, 0},
   };
-  for (const BlockEndCase &c : cases) {
+  for (const BlockEndCase& c : cases) {
     SCOPED_TRACE(c.name);
     const uint32_t resume = c.at / 100 * 100;
     const uint32_t next_block = (c.at + 1) / 512 * 512 + 512;

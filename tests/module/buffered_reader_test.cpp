@@ -11,15 +11,15 @@
 namespace owtest {
 namespace {
 
-std::string Log(std::initializer_list<const char *> lines) {
+std::string Log(std::initializer_list<const char*> lines) {
   std::string text;
-  for (const char *line : lines) text += std::string(line) + "\n";
+  for (const char* line : lines) text += std::string(line) + "\n";
   return text;
 }
 
 // The empty initial ruler, blocks 1 and 2 each ending at once, and the body
 // from offset 1536.
-std::vector<uint8_t> Document(const std::string &body) {
+std::vector<uint8_t> Document(const std::string& body) {
   std::vector<uint8_t> doc(1536, 0);
   doc[0] = 0x11;
   doc[512] = 0xDE;
@@ -28,25 +28,25 @@ std::vector<uint8_t> Document(const std::string &body) {
   return doc;
 }
 
-size_t Count(const Trace &trace, const std::string &line) {
+size_t Count(const Trace& trace, const std::string& line) {
   return static_cast<size_t>(std::count(trace.begin(), trace.end(), line));
 }
 
 struct OpenCase {
-  const char *name;
+  const char* name;
   size_t file_size;
-  std::function<void(ScriptedIo &)> setup;
+  std::function<void(ScriptedIo&)> setup;
   uint16_t result;
   std::string log;
 };
-void PrintTo(const OpenCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
 class OpenCalls : public testing::TestWithParam<OpenCase> {};
 
 // VwStreamOpen reads the ruler through one fill, then moves to 512: inside
 // the buffer without a host call, outside it through the 32-bit Seek.
 TEST_P(OpenCalls, MakeExactlyTheseHostCalls) {
-  const OpenCase &c = GetParam();
+  const OpenCase& c = GetParam();
   std::vector<uint8_t> doc(c.file_size, 'x');
   if (!doc.empty()) doc[0] = 0x11;
   Session s(doc);
@@ -57,11 +57,9 @@ TEST_P(OpenCalls, MakeExactlyTheseHostCalls) {
   EXPECT_TRUE(s.recorder.calls.empty());
 }
 
-const auto kAt100 = [](ScriptedIo &io) { io.set_position(100); };
+const auto kAt100 = [](ScriptedIo& io) { io.set_position(100); };
 auto Failing(IoCall failing, int32_t code) {
-  return [=](ScriptedIo &io) {
-    io.FailAt(failing, 1, Persistence::kPersistent, code);
-  };
+  return [=](ScriptedIo& io) { io.FailAt(failing, 1, Persistence::kPersistent, code); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,22 +73,22 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"StandsElsewhere", 4096, kAt100, 0,
                  Log({"GetInfo -> 0", "Tell64 -> 0", "Seek64 0 -> 0", "Read 2048 -> 0"})},
         OpenCase{"GetInfoSaysNo", 4096,
-                 [](ScriptedIo &io) {
+                 [](ScriptedIo& io) {
                    io.get_info_answer = 1;
                    io.set_position(100);
                  },
                  0, Log({"GetInfo -> 1", "Tell -> 0", "Seek 0 -> 0", "Read 2048 -> 0"})},
         OpenCase{"GetInfoSaysNoStandsThere", 4096,
-                 [](ScriptedIo &io) { io.get_info_answer = 1; }, 0,
+                 [](ScriptedIo& io) { io.get_info_answer = 1; }, 0,
                  Log({"GetInfo -> 1", "Tell -> 0", "Read 2048 -> 0"})},
         OpenCase{"NoSeek64", 4096,
-                 [](ScriptedIo &io) {
+                 [](ScriptedIo& io) {
                    io.RemoveSeek64();
                    io.set_position(100);
                  },
                  0, Log({"GetInfo -> 0", "Tell -> 0", "Seek 0 -> 0", "Read 2048 -> 0"})},
         OpenCase{"NoTell64", 4096,
-                 [](ScriptedIo &io) {
+                 [](ScriptedIo& io) {
                    io.RemoveTell64();
                    io.set_position(100);
                  },
@@ -98,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"TellFailureNotExamined", 4096, Failing(IoCall::kTell64, 4), 0,
                  Log({"GetInfo -> 0", "Tell64 -> 4", "Read 2048 -> 0"})},
         OpenCase{"SeekFails", 4096,
-                 [](ScriptedIo &io) {
+                 [](ScriptedIo& io) {
                    io.set_position(100);
                    Failing(IoCall::kSeek64, 7)(io);
                  },
@@ -126,27 +124,27 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  0,
                  Log({"GetInfo -> 0", "Tell64 -> 0", "Read 2048 -> 0"})}),
-    [](const auto &p) { return std::string(p.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // The scripted object's own functions, wrapped to see the arguments the
 // module passes and to answer otherwise.
 HostIo scripted;
 std::vector<std::string> seen;
 
-int32_t GetInfoSeen(HostIo *io, uint32_t query, void *info) {
+int32_t GetInfoSeen(HostIo* io, uint32_t query, void* info) {
   seen.push_back("GetInfo " + std::to_string(query) +
                  (info == nullptr ? " null" : " info"));
   return scripted.GetInfo(io, query, info);
 }
-int32_t SeekSeen(HostIo *io, uint16_t whence, uint32_t offset) {
+int32_t SeekSeen(HostIo* io, uint16_t whence, uint32_t offset) {
   seen.push_back("Seek whence " + std::to_string(whence));
   return scripted.Seek(io, whence, offset);
 }
-int32_t Seek64Seen(HostIo *io, uint16_t whence, int64_t offset) {
+int32_t Seek64Seen(HostIo* io, uint16_t whence, int64_t offset) {
   seen.push_back("Seek64 whence " + std::to_string(whence));
   return scripted.Seek64(io, whence, offset);
 }
-int32_t ReadFailingAfterCount(HostIo *io, uint8_t *buf, uint32_t size, uint32_t *count) {
+int32_t ReadFailingAfterCount(HostIo* io, uint8_t* buf, uint32_t size, uint32_t* count) {
   scripted.Read(io, buf, size, count);  // stores the count all the same
   return 5;
 }
@@ -173,7 +171,7 @@ TEST(ReaderHostArguments, FailedReadIsEmptyWhateverCountItStored) {
   EXPECT_EQ(s.recorder.calls.back(), "AbortRead 9");
   EXPECT_EQ(std::count_if(
                 s.recorder.calls.begin(), s.recorder.calls.end(),
-                [](const std::string &line) { return line.rfind("EmitChar ", 0) == 0; }),
+                [](const std::string& line) { return line.rfind("EmitChar ", 0) == 0; }),
             0);
   EXPECT_EQ(s.Tell(), 512u);
 }
@@ -184,7 +182,7 @@ TEST(ReaderHostArguments, FailedReadIsEmptyWhateverCountItStored) {
 TEST(ReaderFill, FailedSeekEndsTheDataWithoutStickyState) {
   Session s(Document(std::string(600, 'a') + "\xDE"));
   s.io.FailAt(IoCall::kSeek64, 1, Persistence::kPersistent, 6);
-  s.recorder.after_call = [&](const std::string &line) {
+  s.recorder.after_call = [&](const std::string& line) {
     if (line == "EmitChar 97 'a'") s.io.set_position(0);  // the host moved its object
   };
   ASSERT_EQ(s.Open(), 0);
@@ -217,25 +215,25 @@ TEST(ReaderFill, FailedSeekEndsTheDataWithoutStickyState) {
 }
 
 struct EndCase {
-  const char *name;
+  const char* name;
   std::vector<uint8_t> doc;
-  std::function<void(ScriptedIo &)> setup;
+  std::function<void(ScriptedIo&)> setup;
   std::string first_log;  // the read after VwStreamOpen
   std::string later_log;  // each read after that
   uint32_t end_offset;
 };
-void PrintTo(const EndCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class EndOfData : public testing::TestWithParam<EndCase> {};
 
 // The end of the data is no state: each read there fills, and so asks the
 // host, again.
 TEST_P(EndOfData, AsksTheHostAtEveryRead) {
-  const EndCase &c = GetParam();
+  const EndCase& c = GetParam();
   Session s(c.doc);
   if (c.setup) c.setup(s.io);
   s.Open();
-  for (const std::string *log : {&c.first_log, &c.later_log, &c.later_log}) {
+  for (const std::string* log : {&c.first_log, &c.later_log, &c.later_log}) {
     s.io.ClearLog();
     s.recorder.calls.clear();
     ASSERT_EQ(s.Read(), ReadOutcome::kAborted);
@@ -262,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"RepositionSeekFailed", Bytes("\x10\x10\x11"), Failing(IoCall::kSeek, 8),
                 Log({"GetInfo -> 0", "Tell64 -> 0", "Seek64 512 -> 0", "Read 2048 -> 0"}),
                 kFillAtEnd, 512}),
-    [](const auto &p) { return std::string(p.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // A byte stepped back over right after the fill that brought it is read
 // again from the buffer.

@@ -50,7 +50,7 @@ inline std::string BeginRegion(uint32_t past) {
 
 inline Trace Join(std::initializer_list<Trace> parts) {
   Trace all;
-  for (const Trace &part : parts) all.insert(all.end(), part.begin(), part.end());
+  for (const Trace& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
 }
 inline Trace Chars(std::string_view text) {
@@ -58,11 +58,11 @@ inline Trace Chars(std::string_view text) {
   for (char c : text) lines.push_back(Char(static_cast<uint8_t>(c)));
   return lines;
 }
-inline Trace RepeatLine(const std::string &line, size_t count) {
+inline Trace RepeatLine(const std::string& line, size_t count) {
   return Trace(count, line);
 }
 // Property 21, one EmitTabStop per stop column, property 23.
-inline Trace TabStops(const std::vector<int> &columns) {
+inline Trace TabStops(const std::vector<int>& columns) {
   Trace lines = {"EmitProperty 21 0 0 0"};
   for (int c : columns) lines.push_back("EmitTabStop 1 0 " + std::to_string(c * 144));
   lines.push_back("EmitProperty 23 0 0 0");
@@ -78,7 +78,7 @@ struct Announced {
   uint32_t font = 1;
 };
 
-inline Trace Announcements(const Announced &a) {
+inline Trace Announcements(const Announced& a) {
   return Join({{Attr(2, (a.attr_flags & 0x02) != 0 ? 1 : 0),
                 Attr(4, (a.attr_flags & 0x04) != 0 ? 1 : 0), Spacing(a.spacing),
                 kIndentOff, kAlignLeft},
@@ -89,7 +89,7 @@ inline Trace Announcements(const Announced &a) {
 // Number of lines of the opening announcements that begin at calls[from]:
 // nine and one per tab stop. Fails the test if the lines there have another
 // shape.
-inline size_t AnnouncementLength(const Trace &calls, size_t from) {
+inline size_t AnnouncementLength(const Trace& calls, size_t from) {
   size_t i = from + 6;
   while (i < calls.size() && calls[i].rfind("EmitTabStop ", 0) == 0) ++i;
   const size_t length = i + 3 - from;
@@ -109,7 +109,7 @@ inline size_t AnnouncementLength(const Trace &calls, size_t from) {
 }
 
 // The calls of one VwStreamRead call without its opening announcements.
-inline Trace WithoutAnnouncements(const Trace &calls) {
+inline Trace WithoutAnnouncements(const Trace& calls) {
   const size_t length = AnnouncementLength(calls, 0);
   return Trace(calls.begin() + static_cast<std::ptrdiff_t>(length), calls.end());
 }
@@ -125,14 +125,14 @@ inline std::function<uint16_t(uint32_t)> Answers(std::vector<uint16_t> answers) 
 struct DecodeCase {
   std::string name;
   ByteString doc;
-  Trace expected;                               // the calls after the announcements
-  std::vector<uint16_t> answers = {};           // EmitBreak answers in turn
-  std::function<void(Session &)> prepare = {};  // runs after VwStreamOpen
+  Trace expected;                              // the calls after the announcements
+  std::vector<uint16_t> answers = {};          // EmitBreak answers in turn
+  std::function<void(Session&)> prepare = {};  // runs after VwStreamOpen
 };
 
 // The call must end inside AbortRead when the expected trace ends with
 // AbortRead, and otherwise return 0.
-inline void ExpectOneRead(const DecodeCase &c) {
+inline void ExpectOneRead(const DecodeCase& c) {
   SCOPED_TRACE(c.name);
   Session s(c.doc);
   s.Open();

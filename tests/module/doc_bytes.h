@@ -33,7 +33,7 @@ inline ByteString Repeat(uint8_t byte, size_t count) { return ByteString(count, 
 
 inline ByteString Join(std::initializer_list<ByteString> parts) {
   ByteString all;
-  for (const ByteString &part : parts) all.insert(all.end(), part.begin(), part.end());
+  for (const ByteString& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
 }
 
@@ -50,7 +50,7 @@ inline ByteString Ruler(uint8_t code, std::initializer_list<int> stops = {}) {
 }
 
 // Writes bytes into doc at offset, growing it with kPad as needed.
-inline void Put(ByteString &doc, size_t offset, const ByteString &bytes) {
+inline void Put(ByteString& doc, size_t offset, const ByteString& bytes) {
   if (doc.size() < offset + bytes.size()) doc.resize(offset + bytes.size(), kPad);
   std::copy(bytes.begin(), bytes.end(),
             doc.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -65,7 +65,7 @@ struct DocLayout {
   ByteString body = {};       // from 1536 on
 };
 
-inline ByteString Document(const DocLayout &layout) {
+inline ByteString Document(const DocLayout& layout) {
   ByteString doc;
   Put(doc, 0, layout.ruler);
   doc.resize(kHeaderStart, kPad);
@@ -77,7 +77,7 @@ inline ByteString Document(const DocLayout &layout) {
 }
 
 // The usual test document: an initial ruler, then text from offset 512.
-inline ByteString TextDocument(const ByteString &text, const ByteString &ruler = {0x11}) {
+inline ByteString TextDocument(const ByteString& text, const ByteString& ruler = {0x11}) {
   return Document({.ruler = ruler, .header = text});
 }
 
@@ -102,7 +102,7 @@ class TokenMix {
 
   // Appends tokens to text until it holds at least size bytes. No 0xDE is
   // produced outside the operand of 0x01.
-  void Append(ByteString &text, size_t size) {
+  void Append(ByteString& text, size_t size) {
     static const uint8_t dropped[] = {0x02, 0x05, 0x0A, 0x0D, 0x12, 0x1F, 0x80,
                                       0x9E, 0xB4, 0xC0, 0xDD, 0xEF, 0xFB, 0xFF};
     static const uint8_t singles[] = {0x10, 0x1A, 0x1E, 0xF0, 0x04,

@@ -11,22 +11,22 @@ namespace owtest {
 namespace {
 
 constexpr size_t kSlots = 40;  // room beyond slot 35, which must stay untouched
-void *const kSentinel = reinterpret_cast<void *>(uintptr_t{0x5E5E5E5E5E5E5E5E});
+void* const kSentinel = reinterpret_cast<void*>(uintptr_t{0x5E5E5E5E5E5E5E5E});
 
-void *Export(const char *name) {
-  void *symbol = dlsym(ModuleHandle(), name);
+void* Export(const char* name) {
+  void* symbol = dlsym(ModuleHandle(), name);
   EXPECT_NE(symbol, nullptr) << name;
   return symbol;
 }
 
 // Slots 0 to 17 as every non-zero version writes them (null: written null).
-std::array<void *, 18> BaseSlots() {
-  const char *const names[18] = {
+std::array<void*, 18> BaseSlots() {
+  const char* const names[18] = {
       "VwStreamOpen", "VwStreamSection", "VwStreamRead", "VwStreamTell", "VwStreamSeek",
       "VwGetInfo",    "VwGetData",       "VwSetData",    "VwLocalUp",    "VwLocalDown",
       "VwAllocProc",  "VwFreeProc",      "VwSetUser",    "VwSetSoRtn",   "SODummy",
       nullptr,        nullptr,           "SODummy"};
-  std::array<void *, 18> slots{};
+  std::array<void*, 18> slots{};
   for (size_t i = 0; i < slots.size(); ++i) {
     slots[i] = names[i] != nullptr ? Export(names[i]) : nullptr;
   }
@@ -40,13 +40,13 @@ struct VersionCase {
   bool nulls_19;    // slots 19-22
   bool nulls_23;    // slots 23-33
 };
-void PrintTo(const VersionCase &c, std::ostream *os) { *os << "version " << c.version; }
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << "version " << c.version; }
 
 class EntryTable : public testing::TestWithParam<VersionCase> {};
 
 TEST_P(EntryTable, WritesExactlyTheSlotsOfTheVersion) {
   const VersionCase c = GetParam();
-  std::array<void *, kSlots> expected;
+  std::array<void*, kSlots> expected;
   expected.fill(kSentinel);
   if (c.base) {
     const auto base = BaseSlots();
@@ -57,7 +57,7 @@ TEST_P(EntryTable, WritesExactlyTheSlotsOfTheVersion) {
   if (c.nulls_23) std::fill(expected.begin() + 23, expected.begin() + 34, nullptr);
   expected[34] = expected[35] = nullptr;  // every version, 0 included
 
-  std::array<void *, kSlots> table;
+  std::array<void*, kSlots> table;
   table.fill(kSentinel);
   Module().GetRtns(table.data(), c.version);
   for (size_t slot = 0; slot < kSlots; ++slot) {
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, EntryTable,
                                          VersionCase{29, true, true, true, false},
                                          VersionCase{30, true, true, true, true},
                                          VersionCase{0xFFFF, true, true, true, true}),
-                         [](const auto &p) { return std::to_string(p.param.version); });
+                         [](const auto& p) { return std::to_string(p.param.version); });
 
 TEST(EntryTableNull, NullTableIsIgnored) { Module().GetRtns(nullptr, 0xFFFF); }
 

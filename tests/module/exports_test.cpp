@@ -27,14 +27,14 @@ struct DynamicSurface {
 };
 
 template <typename T>
-T At(const std::vector<char> &file, uint64_t offset) {
+T At(const std::vector<char>& file, uint64_t offset) {
   T value;
   EXPECT_LE(offset + sizeof value, file.size());
   std::memcpy(&value, file.data() + offset, sizeof value);
   return value;
 }
 
-DynamicSurface ReadSurface(const std::string &path) {
+DynamicSurface ReadSurface(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<char> file((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
@@ -45,7 +45,7 @@ DynamicSurface ReadSurface(const std::string &path) {
   auto section = [&](size_t index) {
     return At<Elf64_Shdr>(file, header.e_shoff + index * header.e_shentsize);
   };
-  auto text = [&](const Elf64_Shdr &strings, uint64_t offset) {
+  auto text = [&](const Elf64_Shdr& strings, uint64_t offset) {
     return std::string(file.data() + strings.sh_offset + offset);
   };
   for (size_t i = 0; i < header.e_shnum; ++i) {
@@ -80,7 +80,7 @@ DynamicSurface ReadSurface(const std::string &path) {
   return surface;
 }
 
-const DynamicSurface &Surface() {
+const DynamicSurface& Surface() {
   static const DynamicSurface surface = ReadSurface(ModulePath());
   return surface;
 }
@@ -109,7 +109,7 @@ TEST(ModuleFile, ExportsExactlyTheEntryPoints) {
                                           "VwGetInfo"};
   ASSERT_EQ(expected.size(), 21u);
   std::set<std::string> exported;
-  for (const auto &[name, sym] : Surface().defined) {
+  for (const auto& [name, sym] : Surface().defined) {
     exported.insert(name);
     EXPECT_EQ(ELF64_ST_TYPE(sym.st_info), STT_FUNC) << name;
     EXPECT_EQ(ELF64_ST_VISIBILITY(sym.st_other), STV_DEFAULT) << name;
@@ -118,9 +118,9 @@ TEST(ModuleFile, ExportsExactlyTheEntryPoints) {
 }
 
 TEST(ModuleFile, SecondNamesOfDummyAreDummyItself) {
-  const auto &defined = Surface().defined;
+  const auto& defined = Surface().defined;
   ASSERT_TRUE(defined.count("SODummy"));
-  for (const char *alias : {"VwStreamClose", "VwStreamReadRecord", "VwGetSectionDataFunc",
+  for (const char* alias : {"VwStreamClose", "VwStreamReadRecord", "VwGetSectionDataFunc",
                             "VwSetSectionDataFunc"}) {
     ASSERT_TRUE(defined.count(alias)) << alias;
     EXPECT_EQ(defined.at(alias).st_value, defined.at("SODummy").st_value) << alias;
@@ -128,7 +128,7 @@ TEST(ModuleFile, SecondNamesOfDummyAreDummyItself) {
 }
 
 TEST(ModuleFile, ImportsThePlatformAndHostInterfaces) {
-  for (const char *import : {"GetProcessHeap", "HeapAlloc", "HeapFree", "RaiseException",
+  for (const char* import : {"GetProcessHeap", "HeapAlloc", "HeapFree", "RaiseException",
                              "UTGetGlobalOption", "Win32VGetUseNewSBOHandler"}) {
     EXPECT_TRUE(Surface().undefined.count(import)) << import;
   }
@@ -136,8 +136,8 @@ TEST(ModuleFile, ImportsThePlatformAndHostInterfaces) {
 }
 
 TEST(ModuleFile, DependsOnTheStandInsAndCarriesItsSoname) {
-  const auto &needed = Surface().needed;
-  for (const char *library : {"libowplatform.so.1", "libowhostutil.so.1"}) {
+  const auto& needed = Surface().needed;
+  for (const char* library : {"libowplatform.so.1", "libowhostutil.so.1"}) {
     EXPECT_NE(std::find(needed.begin(), needed.end(), library), needed.end()) << library;
   }
   EXPECT_EQ(Surface().soname, "libowfilter.so.1");

@@ -15,14 +15,14 @@ namespace {
 constexpr uint8_t kFill = 0xCC;
 using Answer = std::array<uint8_t, 32>;
 
-Answer Ask(uint16_t query, int32_t *result) {
+Answer Ask(uint16_t query, int32_t* result) {
   Answer buffer;
   buffer.fill(kFill);
   *result = Module().GetInfo(buffer.data(), query);
   return buffer;
 }
 
-void ExpectUntouchedFrom(const Answer &buffer, size_t first) {
+void ExpectUntouchedFrom(const Answer& buffer, size_t first) {
   for (size_t i = first; i < buffer.size(); ++i)
     EXPECT_EQ(buffer[i], kFill) << "byte " << i;
 }
@@ -31,12 +31,12 @@ struct FixedAnswer {
   uint16_t query;
   std::vector<uint8_t> bytes;
 };
-void PrintTo(const FixedAnswer &c, std::ostream *os) { *os << "query " << c.query; }
+void PrintTo(const FixedAnswer& c, std::ostream* os) { *os << "query " << c.query; }
 
 class InfoQuery : public testing::TestWithParam<FixedAnswer> {};
 
 TEST_P(InfoQuery, WritesExactlyItsBytes) {
-  const FixedAnswer &c = GetParam();
+  const FixedAnswer& c = GetParam();
   int32_t result = -1;
   const Answer buffer = Ask(c.query, &result);
   EXPECT_EQ(result, 1);
@@ -54,19 +54,19 @@ INSTANTIATE_TEST_SUITE_P(
                     FixedAnswer{11, {0x00, 0x00}},
                     FixedAnswer{12, {0x78, 0x56, 0x34, 0x12}},
                     FixedAnswer{13, {0x00, 0x00, 0x00, 0x00}}),
-    [](const auto &p) { return std::to_string(p.param.query); });
+    [](const auto& p) { return std::to_string(p.param.query); });
 
 struct TextAnswer {
   uint16_t query;
   size_t length;  // characters before the NUL
-  const char *form;
+  const char* form;
 };
-void PrintTo(const TextAnswer &c, std::ostream *os) { *os << "query " << c.query; }
+void PrintTo(const TextAnswer& c, std::ostream* os) { *os << "query " << c.query; }
 
 class BuildStamp : public testing::TestWithParam<TextAnswer> {};
 
 TEST_P(BuildStamp, IsTextInItsFormWithNul) {
-  const TextAnswer &c = GetParam();
+  const TextAnswer& c = GetParam();
   int32_t result = -1;
   const Answer buffer = Ask(c.query, &result);
   EXPECT_EQ(result, 1);
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
                                "( [1-9]|[12][0-9]|3[01]) [0-9]{4}"},
                     TextAnswer{9, 8, "([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]"}),
-    [](const auto &p) { return p.param.query == 8 ? "Date" : "Time"; });
+    [](const auto& p) { return p.param.query == 8 ? "Date" : "Time"; });
 
 class UnknownQuery : public testing::TestWithParam<uint16_t> {};
 

@@ -19,7 +19,7 @@ void CaptureSection(uint32_t, uint32_t, uint32_t, uintptr_t user1, uintptr_t use
 
 TEST(FreshInstance, HasZeroUserValuesAndZeroState) {
   ScriptedIo io;
-  FilterProc *proc = Module().AllocProc();
+  FilterProc* proc = Module().AllocProc();
   ASSERT_NE(proc, nullptr);
   std::array<uint8_t, OW_SAVE_DATA_SIZE + 4> save;
   save.fill(0xCC);
@@ -28,7 +28,7 @@ TEST(FreshInstance, HasZeroUserValuesAndZeroState) {
     EXPECT_EQ(save[i], i < OW_SAVE_DATA_SIZE ? 0x00 : 0xCC) << "byte " << i;
   }
 
-  BufferedStream *stream = nullptr;
+  BufferedStream* stream = nullptr;
   Module().LocalUp(io.io(), &stream, proc);
   Module().SetSoRtn(OW_EMIT_SECTION_KIND,
                     reinterpret_cast<void (*)(void)>(&CaptureSection), proc);

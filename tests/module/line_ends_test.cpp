@@ -7,7 +7,7 @@
 namespace owtest {
 namespace {
 
-void OpenRegion(Session &s) {
+void OpenRegion(Session& s) {
   SaveData save = s.GetData();
   save.RegionOpen = 1;
   s.SetData(save);
@@ -69,7 +69,7 @@ TEST(LineEnds, IndentsAnswersAndRegions) {
        {kAlignCentre, Indent(720), kBreak},
        {1}},
   };
-  for (const DecodeCase &c : cases) ExpectOneRead(c);
+  for (const DecodeCase& c : cases) ExpectOneRead(c);
 }
 
 // After a stop the reader stands just past the break, and the next call
@@ -77,7 +77,7 @@ TEST(LineEnds, IndentsAnswersAndRegions) {
 TEST(LineEnds, NextCallGoesOnAfterTheStoppingBreak) {
   const ByteString stop_4 = Ruler('.', {4});
   const struct {
-    const char *name;
+    const char* name;
     ByteString doc;
     uint32_t offset_after_stop;
     Trace second_call;  // after its announcements
@@ -102,7 +102,7 @@ TEST(LineEnds, NextCallGoesOnAfterTheStoppingBreak) {
        515,
        {Indent(720), kBreak, kIndentOff, kBreak, kAbort}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Session s(c.doc);
     s.Open();

@@ -10,9 +10,9 @@
 namespace owtest {
 namespace {
 
-uint16_t Seek(Session &s) { return Module().StreamSeek(s.stream, s.proc); }
+uint16_t Seek(Session& s) { return Module().StreamSeek(s.stream, s.proc); }
 
-void ExpectSaveData(const SaveData &save, const SaveData &expected) {
+void ExpectSaveData(const SaveData& save, const SaveData& expected) {
   EXPECT_EQ(save.ResumeOffset, expected.ResumeOffset);
   EXPECT_EQ(save.RulerOffset, expected.RulerOffset);
   EXPECT_EQ(save.LineSpacing, expected.LineSpacing);
@@ -47,7 +47,7 @@ TEST(Open, FillsTheFileInformationRecordExactly) {
 
 TEST(Open, ResultStartingStateAndPosition) {
   const struct {
-    const char *name;
+    const char* name;
     ByteString doc;
     uint16_t result;
     uint16_t spacing;
@@ -58,7 +58,7 @@ TEST(Open, ResultStartingStateAndPosition) {
       {"data ends inside the ruler", B("3\x10\x10"), 9, 720},
       {"empty file", {}, 9, 240},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Session s(c.doc);
     EXPECT_EQ(s.Open(), c.result);
@@ -127,7 +127,7 @@ TEST(Seek, WithoutSetDataGoesBackToWhereOpenFoundTheReader) {
 TEST(Seek, RestoresTheRulerAndMovesToTheResumeOffset) {
   const std::vector<int> five = {10, 20, 30, 40, 50};
   const struct {
-    const char *name;
+    const char* name;
     uint32_t ruler_offset;
     uint16_t result;
     uint32_t spacing;
@@ -138,7 +138,7 @@ TEST(Seek, RestoresTheRulerAndMovesToTheResumeOffset) {
       {"ruler cut off: stops found, count kept", 700, 9, 720, {1, 3, 30, 40, 50}},
       {"ruler beyond the data: spacing of the record kept", 5000, 9, 60, five},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ByteString doc = TextDocument({}, Ruler('.', {10, 20, 30, 40, 50}));
     Put(doc, 600, Ruler('2', {3}));
@@ -174,7 +174,7 @@ TEST(StreamEntryPoints, RefuseANullReaderOrInstance) {
   s.io.ClearLog();
   uint8_t info[40];
   std::memset(info, 0xA5, sizeof info);
-  const ModuleExports &m = Module();
+  const ModuleExports& m = Module();
   EXPECT_EQ(m.StreamOpen(nullptr, 0, 0, info, s.proc), 9);
   EXPECT_EQ(m.StreamOpen(s.stream, 0, 0, info, nullptr), 9);
   EXPECT_EQ(m.StreamSeek(nullptr, s.proc), 9);

@@ -15,7 +15,7 @@ namespace {
 
 // A body of plain characters across several 2 KB buffers, after a header
 // and a footer that hold only their block ends.
-ByteString LongBody(std::string &text) {
+ByteString LongBody(std::string& text) {
   for (int i = 0; i < 5000; ++i) text.push_back(static_cast<char>('a' + i % 26));
   return Document({.header = B("\xDE"),
                    .footer = B("\xDE"),
@@ -27,7 +27,7 @@ TEST(ReaderInRoutines, OffsetInsideEmitCharIsJustPastTheCharacter) {
   Session s(LongBody(text));
   ASSERT_EQ(s.Open(), 0);
   std::vector<uint32_t> offsets;
-  s.recorder.after_call = [&](const std::string &line) {
+  s.recorder.after_call = [&](const std::string& line) {
     if (line.rfind("EmitChar ", 0) == 0) offsets.push_back(s.Tell());
   };
   ASSERT_EQ(s.Read(), ReadOutcome::kReturned);
@@ -42,7 +42,7 @@ struct Leaving {
   jmp_buf where;
   std::string characters;
 };
-Leaving *leaving = nullptr;
+Leaving* leaving = nullptr;
 
 void LeaveNowAndThen(uint32_t code, uintptr_t, uintptr_t) {
   leaving->characters.push_back(static_cast<char>(code));

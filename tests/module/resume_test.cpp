@@ -12,7 +12,7 @@ uint16_t AlwaysStop(uint32_t) { return 1; }
 // The calls of one uninterrupted run after its announcements, less what a
 // stopped call leaves to the next call's announcements: the indent 0 and
 // alignment 1 after each break at which a stop takes effect (no region open).
-Trace Uninterrupted(const ByteString &doc) {
+Trace Uninterrupted(const ByteString& doc) {
   Session s(doc);
   s.Open();
   EXPECT_EQ(s.Read(), ReadOutcome::kReturned);
@@ -33,7 +33,7 @@ Trace Uninterrupted(const ByteString &doc) {
 }
 
 // Appends the calls made since `from` without their opening announcements.
-void AppendCall(const Trace &calls, size_t from, Trace &all) {
+void AppendCall(const Trace& calls, size_t from, Trace& all) {
   const size_t length = AnnouncementLength(calls, from);
   all.insert(all.end(), calls.begin() + static_cast<std::ptrdiff_t>(from + length),
              calls.end());
@@ -44,7 +44,7 @@ struct StoppedRun {
   Trace calls;  // without each call's announcements
   size_t reads = 0;
 };
-StoppedRun StoppedInPlace(const ByteString &doc) {
+StoppedRun StoppedInPlace(const ByteString& doc) {
   Session s(doc);
   s.Open();
   s.recorder.break_answer = AlwaysStop;
@@ -63,7 +63,7 @@ StoppedRun StoppedInPlace(const ByteString &doc) {
 
 // Stops at every break, keeps the record with the reader's offset, drops
 // the instance and resumes in a new one with VwSetData and VwStreamSeek.
-Trace StoppedAndRestored(const ByteString &doc) {
+Trace StoppedAndRestored(const ByteString& doc) {
   Trace all;
   SaveData saved{};
   for (size_t call = 0; call <= doc.size(); ++call) {
@@ -88,7 +88,7 @@ Trace StoppedAndRestored(const ByteString &doc) {
 }
 
 // Returns the number of VwStreamRead calls of the run stopped in place.
-size_t ExpectSameRuns(const ByteString &doc) {
+size_t ExpectSameRuns(const ByteString& doc) {
   const Trace expected = Uninterrupted(doc);
   const StoppedRun in_place = StoppedInPlace(doc);
   EXPECT_EQ(in_place.calls, expected);
@@ -108,7 +108,7 @@ TEST(Resume, GeneratedDocumentsMatchAnUninterruptedRun) {
 // after it. Without either, the stopped runs would differ from this.
 TEST(Resume, StoppedSoftLineEndAndIndentedLineEnd) {
   const struct {
-    const char *name;
+    const char* name;
     ByteString doc;
     Trace expected;
   } cases[] = {
@@ -130,7 +130,7 @@ TEST(Resume, StoppedSoftLineEndAndIndentedLineEnd) {
        {BeginRegion(513), kEndRegion, Indent(720), kBreak, Char('A'), kBreak, Indent(720),
         kBreak, kEndOfDocument}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Uninterrupted(c.doc), c.expected);
     ExpectSameRuns(c.doc);

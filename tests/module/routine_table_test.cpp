@@ -38,9 +38,9 @@ std::string Outcome(ReadOutcome outcome, uint16_t result) {
 // Open, the tweak (after the open, so that a stray write into the state
 // would show), the section declaration and two reads (the document, then the
 // end of the data); the trace ends each entry point with its result.
-Trace Drive(const std::function<void(Session &)> &tweak = {}) {
+Trace Drive(const std::function<void(Session&)>& tweak = {}) {
   Session s(EveryRoutineDocument());
-  Trace &t = s.recorder.calls;
+  Trace& t = s.recorder.calls;
   t.push_back("<open " + std::to_string(s.Open()) + ">");
   if (tweak) tweak(s);
   t.push_back("<section " + std::to_string(Module().StreamSection(s.stream, s.proc)) +
@@ -53,41 +53,41 @@ Trace Drive(const std::function<void(Session &)> &tweak = {}) {
   return t;
 }
 
-Trace Without(Trace trace, const std::string &routine) {
-  std::erase_if(trace, [&](const std::string &line) {
+Trace Without(Trace trace, const std::string& routine) {
+  std::erase_if(trace, [&](const std::string& line) {
     return line.rfind(routine + " ", 0) == 0 || line == routine;
   });
   return trace;
 }
 
-void Install(Session &s, int id, void (*routine)(void)) {
+void Install(Session& s, int id, void (*routine)(void)) {
   Module().SetSoRtn(static_cast<int16_t>(id), routine, s.proc);
 }
 
 template <typename Fn>
-void Install(Session &s, int id, Fn *routine) {
+void Install(Session& s, int id, Fn* routine) {
   Install(s, id, reinterpret_cast<void (*)(void)>(routine));
 }
 
 int stray_calls = 0;
 void Stray() { ++stray_calls; }
 
-void AltTabStop(const void *record, uintptr_t user1, uintptr_t user2) {
+void AltTabStop(const void* record, uintptr_t user1, uintptr_t user2) {
   TabStopRecord r;
   std::memcpy(&r, record, sizeof r);
-  reinterpret_cast<Recorder *>(user1)->Record(
+  reinterpret_cast<Recorder*>(user1)->Record(
       "AltTabStop " + std::to_string(r.PositionTwips), user1, user2);
 }
 
 TEST(RoutineTable, BaselineCallsEveryRoutineWithTheUserValues) {
   const Trace t = Drive();
-  for (const char *routine :
+  for (const char* routine :
        {"EmitChar", "EmitSpecialChar", "EmitCharHeight", "EmitTabStop", "EmitBreak",
         "EmitSectionKind", "AbortRead", "EmitFont", "EmitLineSpacing", "BeginRegion",
         "EndRegion", "EmitProperty"}) {
     EXPECT_NE(Without(t, routine), t) << routine << " never called";
   }
-  for (const std::string &line : t)
+  for (const std::string& line : t)
     EXPECT_EQ(line.find("[user values]"), std::string::npos);
   EXPECT_EQ(t.back(), "<aborted>");
 }
@@ -97,7 +97,7 @@ class IdWithoutEntry : public testing::TestWithParam<int> {};
 TEST_P(IdWithoutEntry, ChangesNothing) {
   const Trace baseline = Drive();
   stray_calls = 0;
-  EXPECT_EQ(Drive([](Session &s) { Install(s, GetParam(), &Stray); }), baseline);
+  EXPECT_EQ(Drive([](Session& s) { Install(s, GetParam(), &Stray); }), baseline);
   EXPECT_EQ(stray_calls, 0);
 }
 
@@ -106,17 +106,17 @@ INSTANTIATE_TEST_SUITE_P(Ids, IdWithoutEntry,
 
 TEST(RoutineTable, Id121AlsoInstallsId4InOrder) {
   const Trace baseline = Drive();
-  const Trace alt = Drive([](Session &s) { Install(s, 121, &AltTabStop); });
+  const Trace alt = Drive([](Session& s) { Install(s, 121, &AltTabStop); });
   EXPECT_EQ(Without(alt, "AltTabStop"), Without(baseline, "EmitTabStop"));
   EXPECT_NE(Without(alt, "AltTabStop"), alt);
 
   // Installing 4 afterwards changes only id 4; 121 after 4 replaces id 4 again.
-  EXPECT_EQ(Drive([](Session &s) {
+  EXPECT_EQ(Drive([](Session& s) {
               Install(s, 121, &AltTabStop);
               s.recorder.Install(s.proc);  // id 4 among them
             }),
             baseline);
-  EXPECT_EQ(Drive([](Session &s) {
+  EXPECT_EQ(Drive([](Session& s) {
               Install(s, 4, nullptr);
               Install(s, 121, &AltTabStop);
             }),
@@ -125,9 +125,9 @@ TEST(RoutineTable, Id121AlsoInstallsId4InOrder) {
 
 struct NullCase {
   int id;
-  const char *routine;
+  const char* routine;
 };
-void PrintTo(const NullCase &c, std::ostream *os) { *os << c.routine; }
+void PrintTo(const NullCase& c, std::ostream* os) { *os << c.routine; }
 
 class NullRoutine : public testing::TestWithParam<NullCase> {};
 
@@ -137,7 +137,7 @@ TEST_P(NullRoutine, ActsAsDummy) {
   const NullCase c = GetParam();
   Trace expected = Without(Drive(), c.routine);
   if (c.id == OW_ABORT_READ) expected.back() = "<returned 9>";
-  EXPECT_EQ(Drive([&](Session &s) { Install(s, c.id, nullptr); }), expected);
+  EXPECT_EQ(Drive([&](Session& s) { Install(s, c.id, nullptr); }), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,20 +148,20 @@ INSTANTIATE_TEST_SUITE_P(
                     NullCase{20, "AbortRead"}, NullCase{31, "EmitFont"},
                     NullCase{33, "EmitLineSpacing"}, NullCase{49, "BeginRegion"},
                     NullCase{50, "EndRegion"}, NullCase{141, "EmitProperty"}),
-    [](const auto &p) { return std::string(p.param.routine); });
+    [](const auto& p) { return std::string(p.param.routine); });
 
 TEST(RoutineReset, LocalUpDiscardsRoutinesAndKeepsUserValues) {
   ScriptedIo io(EveryRoutineDocument());
   Recorder recorder;
-  FilterProc *proc = Module().AllocProc();
+  FilterProc* proc = Module().AllocProc();
   recorder.Install(proc);  // before VwLocalUp: lost
-  BufferedStream *first = nullptr;
+  BufferedStream* first = nullptr;
   Module().LocalUp(io.io(), &first, proc);
   EXPECT_EQ(Module().StreamSection(first, proc), 0);
   EXPECT_TRUE(recorder.calls.empty());
 
   recorder.Install(proc);
-  BufferedStream *second = nullptr;
+  BufferedStream* second = nullptr;
   Module().LocalUp(io.io(), &second, proc);  // resets again
   EXPECT_EQ(Module().StreamSection(second, proc), 0);
   EXPECT_TRUE(recorder.calls.empty());
@@ -171,15 +171,15 @@ TEST(RoutineReset, LocalUpDiscardsRoutinesAndKeepsUserValues) {
       OW_EMIT_SECTION_KIND,
       reinterpret_cast<void (*)(void)>(+[](uint32_t a, uint32_t b, uint32_t c,
                                            uintptr_t u1, uintptr_t u2) {
-        reinterpret_cast<Recorder *>(u1)->Record("EmitSectionKind " + std::to_string(a) +
-                                                     " " + std::to_string(b) + " " +
-                                                     std::to_string(c),
-                                                 u1, u2);
+        reinterpret_cast<Recorder*>(u1)->Record("EmitSectionKind " + std::to_string(a) +
+                                                    " " + std::to_string(b) + " " +
+                                                    std::to_string(c),
+                                                u1, u2);
       }),
       proc);
   Module().StreamSection(second, proc);
   EXPECT_EQ(recorder.calls, Trace{"EmitSectionKind 0 0 0"});
-  for (BufferedStream *s : {first, second}) Module().LocalDown(s, nullptr);
+  for (BufferedStream* s : {first, second}) Module().LocalDown(s, nullptr);
   Module().FreeProc(proc);
 }
 

@@ -8,7 +8,7 @@ namespace owtest {
 namespace {
 
 struct RulerCase {
-  const char *name;
+  const char* name;
   ByteString ruler;
   uint32_t spacing;
   std::vector<int> stops;
@@ -43,7 +43,7 @@ const RulerCase kRulers[] = {
 };
 
 TEST(Ruler, AtOpen) {
-  for (const RulerCase &c : kRulers) {
+  for (const RulerCase& c : kRulers) {
     SCOPED_TRACE(c.name);
     Session s(TextDocument(B("A"), c.ruler));
     ASSERT_EQ(s.Open(), 0);
@@ -58,7 +58,7 @@ TEST(Ruler, AtOpen) {
 }
 
 TEST(Ruler, AfterARulerToken) {
-  for (const RulerCase &c : kRulers) {
+  for (const RulerCase& c : kRulers) {
     SCOPED_TRACE(c.name);
     Session s(TextDocument(Join({B("\xB3"), c.ruler, B("A")})));
     s.Open();
@@ -72,7 +72,7 @@ TEST(Ruler, AfterARulerToken) {
 }
 
 TEST(Ruler, AtASeek) {
-  for (const RulerCase &c : kRulers) {
+  for (const RulerCase& c : kRulers) {
     SCOPED_TRACE(c.name);
     ByteString doc = TextDocument(B("A"));
     Put(doc, 100, c.ruler);
@@ -107,7 +107,9 @@ TEST(Ruler, LongerThanTheReadBuffer) {
   for (int i = 0; i < 260 - kMaxStops; ++i) {
     rest = Join({rest, RepeatLine(Char('.'), 10), {kTab}});
   }
-  Session s(TextDocument(Join({B("\xB3"), ruler, B("\x11" "A")})));
+  Session s(TextDocument(Join({B("\xB3"), ruler,
+                               B("\x11"
+                                 "A")})));
   s.Open();
   ASSERT_EQ(s.Read(), ReadOutcome::kAborted);
   EXPECT_EQ(WithoutAnnouncements(s.recorder.calls),
@@ -119,7 +121,7 @@ TEST(Ruler, LongerThanTheReadBuffer) {
 TEST(Ruler, CutOffInTheText) {
   const std::vector<int> five = {10, 20, 30, 40, 50};
   const struct {
-    const char *name;
+    const char* name;
     ByteString ruler_part;
     uint32_t spacing;
     std::vector<int> stops_then;
@@ -127,7 +129,7 @@ TEST(Ruler, CutOffInTheText) {
       {"after the code and two stops", B("3\x10.\x10"), 720, {1, 3, 30, 40, 50}},
       {"before the code byte", {}, 480, five},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Session s(
         TextDocument(Join({B("\xB3"), c.ruler_part}), Ruler('2', {10, 20, 30, 40, 50})));

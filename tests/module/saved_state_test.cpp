@@ -11,7 +11,7 @@
 namespace owtest {
 namespace {
 
-ByteString GetBytes(Session &s) {
+ByteString GetBytes(Session& s) {
   uint8_t buffer[40];
   std::memset(buffer, 0xEE, sizeof buffer);
   Module().GetData(buffer + 3, s.proc);  // no alignment needed
@@ -20,7 +20,7 @@ ByteString GetBytes(Session &s) {
   return ByteString(buffer + 3, buffer + 23);
 }
 
-void SetBytes(Session &s, const ByteString &record) {
+void SetBytes(Session& s, const ByteString& record) {
   uint8_t buffer[21];
   std::memcpy(buffer + 1, record.data(), 20);
   Module().SetData(buffer + 1, s.proc);
@@ -81,7 +81,7 @@ TEST(SavedState, OpeningAnnouncements) {
       {0x0018, {Attr(2, 0), Attr(4, 0)}},
       {0x001E, {Attr(2, 1), Attr(4, 1)}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.attr_flags);
     Session s(TextDocument({}, Ruler('W', {8, 16})));
     s.Open();
@@ -113,7 +113,7 @@ TEST(SavedState, OtherAttributeBitsStay) {
 // Every field is changed before the call that reports the change.
 TEST(SavedState, FieldsAsRoutinesSeeThem) {
   enum Field { kRulerOffset, kFontIndex, kRegionOpen, kAttrFlags, kLineStartColumn };
-  const auto value = [](const SaveData &d, Field f) -> uint32_t {
+  const auto value = [](const SaveData& d, Field f) -> uint32_t {
     switch (f) {
       case kRulerOffset:
         return d.RulerOffset;
@@ -140,7 +140,7 @@ TEST(SavedState, FieldsAsRoutinesSeeThem) {
        .header = Join({B("\x13\x9F\x35\x13\xB3"), Ruler('2', {4}), B("\x1A\x7F\xDE")}),
        .footer = B("\xDE")});
   const struct {
-    const char *name;
+    const char* name;
     uint16_t region_before;
     uint16_t line_start_before;
     std::vector<Seen> seen;
@@ -167,7 +167,7 @@ TEST(SavedState, FieldsAsRoutinesSeeThem) {
         {kEndRegion, kRegionOpen, 1},  // block 1: still the earlier value
         {BeginRegion(526), kRegionOpen, 1}}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Session s(doc);
     s.Open();
@@ -176,12 +176,12 @@ TEST(SavedState, FieldsAsRoutinesSeeThem) {
     save.LineStartColumn = c.line_start_before;
     s.SetData(save);
     std::vector<std::pair<std::string, SaveData>> snapshots;
-    s.recorder.after_call = [&](const std::string &line) {
+    s.recorder.after_call = [&](const std::string& line) {
       snapshots.emplace_back(line, s.GetData());
     };
     ASSERT_EQ(s.Read(), ReadOutcome::kAborted);
     size_t i = 0;
-    for (const Seen &seen : c.seen) {
+    for (const Seen& seen : c.seen) {
       SCOPED_TRACE(seen.line);
       while (i < snapshots.size() && snapshots[i].first != seen.line) ++i;
       ASSERT_LT(i, snapshots.size());

@@ -90,7 +90,7 @@ TEST(Tabs, SearchAndMove) {
              IndentLine(22),
              {kAbort}})},
   };
-  for (const DecodeCase &c : cases) ExpectOneRead(c);
+  for (const DecodeCase& c : cases) ExpectOneRead(c);
 }
 
 }  // namespace

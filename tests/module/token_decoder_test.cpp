@@ -69,13 +69,13 @@ TEST(TokenDecoder, EachTokenKind) {
        {Char('A'), kAbort}},
       {"run of 0x00 at the end of data", TextDocument(B("\x00")), {kAbort}},
   };
-  for (const DecodeCase &c : cases) ExpectOneRead(c);
+  for (const DecodeCase& c : cases) ExpectOneRead(c);
 }
 
 // Column moves of the tokens that keep to their own position on the line.
 TEST(TokenDecoder, ColumnAdvanceOfEachToken) {
   const struct {
-    const char *name;
+    const char* name;
     ByteString bytes;
     uint32_t column;
   } cases[] = {
@@ -92,12 +92,12 @@ TEST(TokenDecoder, ColumnAdvanceOfEachToken) {
       {"runs", B("\x00\x00\xFA"), 0},
       {"values with no meaning", B("\x0D\x0A\x80\xFF"), 0},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Session s(TextDocument(Join({B("AB"), c.bytes, kColumnProbe})));
     s.Open();
     ASSERT_EQ(s.Read(), ReadOutcome::kAborted);
-    const Trace &calls = s.recorder.calls;
+    const Trace& calls = s.recorder.calls;
     ASSERT_GE(calls.size(), 4u);
     EXPECT_EQ(Trace(calls.end() - 4, calls.end() - 1), ProbedColumn(2 + c.column));
   }
@@ -118,7 +118,7 @@ TEST(TokenDecoder, ValuesWithNoMeaningAreDropped) {
 
   Session reference(TextDocument(Join({B("A"), kColumnProbe})));
   Session s(TextDocument(Join({B("A"), dropped, kColumnProbe})));
-  for (Session *session : {&reference, &s}) {
+  for (Session* session : {&reference, &s}) {
     session->Open();
     ASSERT_EQ(session->Read(), ReadOutcome::kAborted);
   }

@@ -4,21 +4,21 @@
 
 #include "owhost/owhost.h"
 
-static void on_char(void *context, uint32_t code) {
+static void on_char(void* context, uint32_t code) {
   (void)context;
   if (code < 0x80) putchar((int)code);
 }
 
-static uint16_t on_break(void *context, uint32_t kind) {
+static uint16_t on_break(void* context, uint32_t kind) {
   (void)context;
   (void)kind;
   putchar('\n');
   return OW_BREAK_GO_ON;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   char err[512];
-  owhost_module *module;
+  owhost_module* module;
   owhost_callbacks callbacks = {0};
   owhost_result result;
   int rc;

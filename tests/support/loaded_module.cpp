@@ -9,8 +9,8 @@ namespace owtest {
 namespace {
 
 template <typename Fn>
-void Resolve(void *handle, const char *name, Fn &out) {
-  void *symbol = dlsym(handle, name);
+void Resolve(void* handle, const char* name, Fn& out) {
+  void* symbol = dlsym(handle, name);
   if (symbol == nullptr) {
     std::fprintf(stderr, "module export %s missing: %s\n", name, dlerror());
     std::abort();
@@ -19,7 +19,7 @@ void Resolve(void *handle, const char *name, Fn &out) {
 }
 
 struct Loaded {
-  void *handle = nullptr;
+  void* handle = nullptr;
   ModuleExports exports{};
 
   Loaded() {
@@ -28,7 +28,7 @@ struct Loaded {
       std::fprintf(stderr, "cannot load %s: %s\n", ModulePath().c_str(), dlerror());
       std::abort();
     }
-    ModuleExports &e = exports;
+    ModuleExports& e = exports;
     Resolve(handle, "VwGetRtns", e.GetRtns);
     Resolve(handle, "VwAllocProc", e.AllocProc);
     Resolve(handle, "VwFreeProc", e.FreeProc);
@@ -49,7 +49,7 @@ struct Loaded {
   }
 };
 
-Loaded &Instance() {
+Loaded& Instance() {
   static Loaded loaded;
   return loaded;
 }
@@ -57,17 +57,17 @@ Loaded &Instance() {
 }  // namespace
 
 std::string ModulePath() {
-  const char *override_path = std::getenv("OW_TEST_MODULE");
+  const char* override_path = std::getenv("OW_TEST_MODULE");
   return override_path != nullptr ? override_path : OW_TEST_MODULE_PATH;
 }
 
-const ModuleExports &Module() { return Instance().exports; }
+const ModuleExports& Module() { return Instance().exports; }
 
-void *ModuleHandle() { return Instance().handle; }
+void* ModuleHandle() { return Instance().handle; }
 
 void SetReadBufferOption(std::optional<uint32_t> kilobytes) {
   if (kilobytes) {
-    void (*set)(uint32_t, const void *, uint32_t) = nullptr;
+    void (*set)(uint32_t, const void*, uint32_t) = nullptr;
     Resolve(ModuleHandle(), "OwSetGlobalOption", set);
     set(OW_OPTION_READ_BUFFER_KB, &*kilobytes, sizeof *kilobytes);
   } else {

@@ -36,10 +36,10 @@ std::string ModulePath();
 
 // Loads the module once per process (RTLD_NOW | RTLD_LOCAL) and resolves
 // every export; aborts the test program with a message if anything is missing.
-const ModuleExports &Module();
+const ModuleExports& Module();
 
 // The dlopen handle, for dlsym of further names.
-void *ModuleHandle();
+void* ModuleHandle();
 
 // Sets option 112 (read-buffer size in KB) through the host stand-in's own
 // setter, reached through the module's dependencies; nullopt clears it.

@@ -15,7 +15,7 @@
 
 namespace owtest {
 
-inline std::string Slurp(const std::filesystem::path &path) {
+inline std::string Slurp(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -23,15 +23,15 @@ inline std::string Slurp(const std::filesystem::path &path) {
 }
 
 // Writes the file, making the directories that lead to it.
-inline void Spit(const std::filesystem::path &path, const std::string &bytes) {
+inline void Spit(const std::filesystem::path& path, const std::string& bytes) {
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // The names in a directory, hidden ones included, sorted.
-inline std::vector<std::string> Listing(const std::filesystem::path &dir) {
+inline std::vector<std::string> Listing(const std::filesystem::path& dir) {
   std::vector<std::string> names;
-  for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
@@ -42,7 +42,7 @@ inline std::vector<std::string> Listing(const std::filesystem::path &dir) {
 // process, removed when the test ends.
 class ScratchDir {
  public:
-  explicit ScratchDir(const std::string &prefix)
+  explicit ScratchDir(const std::string& prefix)
       : path_(std::filesystem::temp_directory_path() /
               (prefix + "-" + std::to_string(getpid()) + "-" +
                testing::UnitTest::GetInstance()->current_test_info()->name())) {
@@ -53,10 +53,10 @@ class ScratchDir {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  ScratchDir(const ScratchDir &) = delete;
-  ScratchDir &operator=(const ScratchDir &) = delete;
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
 
-  const std::filesystem::path &path() const { return path_; }
+  const std::filesystem::path& path() const { return path_; }
 
  private:
   std::filesystem::path path_;

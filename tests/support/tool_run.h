@@ -23,8 +23,8 @@ struct ToolRun {
 
 // Runs `command` with sh in `dir`; its standard output and error go through
 // two hidden files there, removed again before this returns.
-inline ToolRun RunInDirectory(const std::filesystem::path &dir,
-                              const std::string &command) {
+inline ToolRun RunInDirectory(const std::filesystem::path& dir,
+                              const std::string& command) {
   const std::string line =
       "cd '" + dir.string() + "' && (" + command + ") >.stdout 2>.stderr";
   const int raw = std::system(line.c_str());
@@ -41,7 +41,7 @@ inline ToolRun RunInDirectory(const std::filesystem::path &dir,
 
 // A small document: "Head" in the header, `body` as the one paragraph of
 // the body.
-inline std::string Letter(const std::string &body) {
+inline std::string Letter(const std::string& body) {
   owwrite::DocumentBuilder doc;
   doc.In(owwrite::Section::kHeader).Text("Head").ParagraphEnd();
   doc.In(owwrite::Section::kBody).Text(body).ParagraphEnd();

@@ -1,10 +1,11 @@
-#include "owformat/detection.h"
 #include "owwrite/builder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+
+#include "owformat/detection.h"
 
 namespace owwrite {
 namespace {

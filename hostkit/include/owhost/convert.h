@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "owhost/session.h"
 #include "owhost/event_sink.h"
+#include "owhost/session.h"
 
 namespace owhost {
 
 struct ConvertOptions {
-  SessionOptions session;       // read-buffer size and stop policy
+  SessionOptions session;        // read-buffer size and stop policy
   bool declare_section = true;   // call VwStreamSection before decoding
   bool keep_checkpoints = true;  // save a checkpoint at every stop
 };

@@ -15,12 +15,12 @@
 #ifndef OWHOST_HOST_KIT_H
 #define OWHOST_HOST_KIT_H
 
+#include "owformat/detection.h"
 #include "owhost/convert.h"
 #include "owhost/event_sink.h"
 #include "owhost/io_objects.h"
 #include "owhost/module.h"
 #include "owhost/routine_sink.h"
 #include "owhost/session.h"
-#include "owformat/detection.h"
 
 #endif  // OWHOST_HOST_KIT_H

@@ -27,29 +27,29 @@ extern "C" {
 typedef struct owhost_module owhost_module;
 
 /* path NULL or "": libowfilter.so.1 beside the kit library. NULL on failure. */
-owhost_module *owhost_module_open(const char *path, char *err, size_t err_size);
-void owhost_module_close(owhost_module *module);
+owhost_module* owhost_module_open(const char* path, char* err, size_t err_size);
+void owhost_module_close(owhost_module* module);
 /* Build date "Mmm dd yyyy" and time "hh:mm:ss" of the module. */
-const char *owhost_module_build_date(const owhost_module *module);
-const char *owhost_module_build_time(const owhost_module *module);
+const char* owhost_module_build_date(const owhost_module* module);
+const char* owhost_module_build_time(const owhost_module* module);
 
 /* Every member may be NULL; context is passed to each callback first. */
 typedef struct owhost_callbacks {
-  void *context;
-  void (*on_char)(void *context, uint32_t code);
-  void (*on_special_char)(void *context, uint32_t code);
-  void (*on_char_height)(void *context, uint32_t height);
-  void (*on_tab_stop)(void *context, const TabStopRecord *stop);
+  void* context;
+  void (*on_char)(void* context, uint32_t code);
+  void (*on_special_char)(void* context, uint32_t code);
+  void (*on_char_height)(void* context, uint32_t height);
+  void (*on_tab_stop)(void* context, const TabStopRecord* stop);
   /* Answer OW_BREAK_STOP to end the current chunk early (NULL: go on). */
-  uint16_t (*on_break)(void *context, uint32_t kind);
-  void (*on_section_kind)(void *context, uint32_t a, uint32_t b, uint32_t c);
-  void (*on_font)(void *context, uint32_t index);
-  void (*on_line_spacing)(void *context, uint32_t kind, uint32_t twips, uint32_t c,
+  uint16_t (*on_break)(void* context, uint32_t kind);
+  void (*on_section_kind)(void* context, uint32_t a, uint32_t b, uint32_t c);
+  void (*on_font)(void* context, uint32_t index);
+  void (*on_line_spacing)(void* context, uint32_t kind, uint32_t twips, uint32_t c,
                           uint32_t d);
-  void (*on_begin_region)(void *context, uint32_t kind, uint32_t offset, uint32_t zero);
-  void (*on_end_region)(void *context, uint32_t kind, uint32_t end);
-  void (*on_property)(void *context, uint32_t code, uint32_t a, uint32_t b, uint32_t c);
-  void (*on_abort)(void *context, uint32_t error);
+  void (*on_begin_region)(void* context, uint32_t kind, uint32_t offset, uint32_t zero);
+  void (*on_end_region)(void* context, uint32_t kind, uint32_t end);
+  void (*on_property)(void* context, uint32_t code, uint32_t a, uint32_t b, uint32_t c);
+  void (*on_abort)(void* context, uint32_t error);
 } owhost_callbacks;
 
 typedef struct owhost_options {
@@ -71,12 +71,12 @@ typedef struct owhost_result {
 
 /* 0 on success (the result says whether the document was complete), -1 when
    the conversion could not be run (unreadable file, module refused). */
-int owhost_convert_file(const owhost_module *module, const char *path,
-                        const owhost_callbacks *callbacks, const owhost_options *options,
-                        owhost_result *result, char *err, size_t err_size);
-int owhost_convert_memory(const owhost_module *module, const void *data, size_t size,
-                          const owhost_callbacks *callbacks,
-                          const owhost_options *options, owhost_result *result, char *err,
+int owhost_convert_file(const owhost_module* module, const char* path,
+                        const owhost_callbacks* callbacks, const owhost_options* options,
+                        owhost_result* result, char* err, size_t err_size);
+int owhost_convert_memory(const owhost_module* module, const void* data, size_t size,
+                          const owhost_callbacks* callbacks,
+                          const owhost_options* options, owhost_result* result, char* err,
                           size_t err_size);
 
 #ifdef __cplusplus

@@ -3,8 +3,8 @@
 // directory of its own for each host, so files reach the "hosts" only
 // through --transferfile and come back through --return. The outputs and
 // the merged manifest equal those of one run on one machine.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>

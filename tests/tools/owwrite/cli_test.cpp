@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/support/scratch_files.h"
-#include "tests/support/tool_run.h"
 #include "tests/support/terminal.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 namespace fs = std::filesystem;
