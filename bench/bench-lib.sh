@@ -1,6 +1,7 @@
 # Helpers shared by the benchmark scripts; sourced, not run.
 # ow_bench_init BUILD_DIR sets BIN (the build's programs), DATA (generated
-# documents, kept between runs) and RESULTS (the tables the scripts write).
+# documents, kept between runs) and RESULTS (the tables the scripts write);
+# DATA and RESULTS lie in BUILD_DIR, or in OW_BENCH_WORK when it is set.
 
 OW_BENCH_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -17,9 +18,12 @@ ow_bench_init() {
   local build
   build=$(cd "${1:?build directory}" && pwd)
   BIN=$build/bin
-  DATA=$build/bench-data
-  RESULTS=$build/bench-results
+  local work=${OW_BENCH_WORK:-$build}
+  DATA=$work/bench-data
+  RESULTS=$work/bench-results
   mkdir -p "$DATA" "$RESULTS"
+  OW_BENCH_FAILED=$(mktemp)
+  trap ow_bench_exit EXIT
   local tool
   for tool in ow_bench_document ow_decode_once ow_text_baseline owconvert; do
     if [[ ! -x $BIN/$tool ]]; then
@@ -27,6 +31,20 @@ ow_bench_init() {
       exit 1
     fi
   done
+}
+
+# A command that fails in a measurement is noted (ow_fail), and the script
+# then fails when it ends, even where the failure happened inside a command
+# substitution, whose status a table row does not pass on.
+ow_fail() {
+  echo "$(basename "$0"): failed: $*" >&2
+  echo "$*" >> "$OW_BENCH_FAILED"
+}
+ow_bench_exit() {
+  local status=$?
+  if [[ -s $OW_BENCH_FAILED ]]; then status=1; fi
+  rm -f "$OW_BENCH_FAILED"
+  exit "$status"
 }
 
 # ow_make_doc NAME SIZE SEED OUT: writes the generated document (NAME as in
@@ -52,7 +70,11 @@ ow_doc() {
 }
 
 # ow_output_bytes COMMAND...: the size of the command's standard output.
-ow_output_bytes() { "$@" | wc -c; }
+ow_output_bytes() {
+  local bytes
+  bytes=$("$@" | wc -c) || ow_fail "$*"
+  echo "$bytes"
+}
 
 # ow_best_seconds [--before SETUP] RUNS COMMAND...: the shortest wall time of
 # RUNS runs, in seconds, with the command's standard output going to
@@ -68,18 +90,68 @@ ow_best_seconds() {
   for ((i = 0; i < runs; ++i)); do
     [[ -z $before ]] || "$before"
     start=$(date +%s%N)
-    "$@" > /dev/null
+    "$@" > /dev/null || ow_fail "$*"
     end=$(date +%s%N)
     if [[ -z $best || $((end - start)) -lt $best ]]; then best=$((end - start)); fi
   done
   awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
 }
 
+# Timed runs are pinned to one processor (OW_BENCH_CPU, default the last;
+# empty: not pinned), so that a process is not moved between processors
+# while it runs and both sides of a comparison run on the same one.
+OW_BENCH_CPU=${OW_BENCH_CPU-$(($(nproc) - 1))}
+
+# ow_pinned COMMAND...: runs the command on the benchmarks' processor.
+ow_pinned() {
+  if [[ -n $OW_BENCH_CPU ]]; then taskset -c "$OW_BENCH_CPU" "$@"; else "$@"; fi
+}
+
+# ow_run_ns COMMAND...: the wall time of one pinned run in nanoseconds, with
+# the command's standard output going to /dev/null.
+ow_run_ns() {
+  local start end
+  start=$(date +%s%N)
+  ow_pinned "$@" > /dev/null || ow_fail "$*"
+  end=$(date +%s%N)
+  echo $((end - start))
+}
+
+# ow_median NUMBER...: the median.
+ow_median() {
+  printf '%s\n' "$@" | sort -g |
+    awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# ow_paired RUNS A... -- B...: runs A and B in turn, RUNS times each (A B A
+# B ...), pinned, and prints the median of the ratios A's time / B's time
+# (B's speed against A's, taken pair by pair so that a change in the
+# machine's load touches both sides alike), then A's and B's median times in
+# seconds.
+ow_paired() {
+  local runs=$1 a=() ratios=() a_ns=() b_ns=() i ta tb
+  shift
+  while [[ $1 != -- ]]; do
+    a+=("$1")
+    shift
+  done
+  shift
+  for ((i = 0; i < runs; ++i)); do
+    ta=$(ow_run_ns "${a[@]}")
+    tb=$(ow_run_ns "$@")
+    a_ns+=("$ta")
+    b_ns+=("$tb")
+    ratios+=("$(ow_div "$ta" "$tb" 4)")
+  done
+  echo "$(ow_median "${ratios[@]}") $(ow_div "$(ow_median "${a_ns[@]}")" 1e9 3)" \
+       "$(ow_div "$(ow_median "${b_ns[@]}")" 1e9 3)"
+}
+
 # ow_peak_mb COMMAND...: peak resident memory of the command in MB.
 ow_peak_mb() {
   local out
   out=$(mktemp)
-  /usr/bin/time -f %M -o "$out" "$@" > /dev/null
+  /usr/bin/time -f %M -o "$out" "$@" > /dev/null || ow_fail "$*"
   awk '{ printf "%.1f", $1 / 1024 }' "$out"
   rm -f "$out"
 }

@@ -7,10 +7,12 @@
 # routine calls each made, the module's host Read calls per buffer and heap
 # allocations per document.
 # Usage: bench/callgrind.sh [BUILD_DIR] [BUFFER_KB]   (default: build/release, 2)
+# OW_BENCH_CALLGRIND_SIZE (default 1M) chooses the documents' size.
 set -euo pipefail
 source "$(dirname "$0")/bench-lib.sh"
 ow_bench_init "${1:-build/release}"
 kb=${2:-2}
+size=${OW_BENCH_CALLGRIND_SIZE:-1M}
 
 profile=$(mktemp)
 trap 'rm -f "$profile"' EXIT
@@ -37,13 +39,13 @@ per_100_bytes() { ow_div "$(($1 * 100))" "$bytes" 1; }
 {
   ow_machine
   echo
-  echo "Instructions per input byte (callgrind), 1 MB documents, read buffer $kb KB"
+  echo "Instructions per input byte (callgrind), $size documents, read buffer $kb KB"
   echo
   echo "| document | module | limit loop | module / limit | reporting limit | module / reporting | routine calls per 100 bytes, module / limit / reporting | host reads per buffer | heap allocations per document (instance, reader, buffer) |"
   echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
   for name in "${OW_DOCS[@]}"; do
-    doc=$(ow_doc "$name" 1M)
-    bytes=$(stat -c %s "$doc")
+    doc=$(ow_doc "$name" "$size")
+    bytes=$(stat -L -c %s "$doc")
     module=$(instructions module "$doc")
     module_calls=$(routine_calls)
     limit=$(instructions limit "$doc")

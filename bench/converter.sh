@@ -1,95 +1,120 @@
 #!/usr/bin/env bash
-# Converter throughput, output size and memory: owconvert --to text, html
-# and markdown on every document (the writer's kinds and the independent
-# generator's shapes) at each size, against the text limit
-# (ow_text_baseline) on the same file, with each output's size against the
-# text's and the peak memory of all; at the largest size also strings and
-# cat on the prose documents.
+# Converter speed, output size and memory: owconvert in every format of
+# OW_BENCH_FORMATS on every document (the writer's kinds and the independent
+# generator's shapes) at each size, against the text limit (ow_text_baseline)
+# on the same file. Each speed is the median of OW_BENCH_RUNS pairs, the
+# limit and the converter run in turn (A B A B ...), whole processes pinned
+# to one processor (OW_BENCH_CPU, bench-lib.sh): the limit's time over the
+# converter's. Beside the speeds, each output's size over --to text's and the
+# peak memory of every process; at the largest size also strings and cat on
+# the prose documents.
 # Usage: bench/converter.sh [BUILD_DIR]   (default: build/release)
 # OW_BENCH_SIZES (default "1M 64M 256M") chooses the sizes, OW_BENCH_DOCS
-# the documents (bench-lib.sh), OW_BENCH_RUNS (default 5) the number of runs
-# each time is the best of.
+# the documents (bench-lib.sh), OW_BENCH_FORMATS (default "text html json markdown")
+# the formats, OW_BENCH_RUNS (default 5) the number of pairs.
 set -euo pipefail
 source "$(dirname "$0")/bench-lib.sh"
 ow_bench_init "${1:-build/release}"
 
 runs=${OW_BENCH_RUNS:-5}
 read -ra sizes <<< "${OW_BENCH_SIZES:-1M 64M 256M}"
+read -ra formats <<< "${OW_BENCH_FORMATS:-text html json markdown}"
 largest=${sizes[-1]}
+limit=("$BIN/ow_text_baseline")
 
 # mbs BYTES SECONDS: throughput in MB/s (10^6 bytes).
 mbs() { ow_div "$1" "$(awk -v s="$2" 'BEGIN { print s * 1e6 }')" 0; }
 
-# best COMMAND...: the best of $runs wall times.
-best() { ow_best_seconds "$runs" "$@"; }
+# against_limit DOC COMMAND...: "speed limit_seconds command_seconds" of the
+# command on DOC against the text limit on DOC.
+against_limit() {
+  local doc=$1
+  shift
+  ow_paired "$runs" "${limit[@]}" "$doc" -- "$@" "$doc"
+}
 
-# The formats measured beside the text limit.
-formats=(text html markdown)
+# row CELL...: one table row.
+row() {
+  local line='|' cell
+  for cell in "$@"; do line+=" $cell |"; done
+  echo "$line"
+}
 
 {
   ow_machine
+  echo "Timed runs pinned to processor ${OW_BENCH_CPU:-(none)}; each speed is the" \
+       "text limit's time over the command's, the median of $runs pairs run in turn."
   echo
-  echo "Converter throughput, $largest prose documents (best of $runs, output to /dev/null)"
+  echo "Reference points, $largest prose documents"
   echo
   echo "| document | command | seconds | MB/s | vs text limit |"
   echo "|---|---|---:|---:|---:|"
   for name in "${OW_DOCS[@]}"; do
     [[ $name == *prose ]] || continue
     doc=$(ow_doc "$name" "$largest")
-    bytes=$(stat -c %s "$doc")
+    bytes=$(stat -L -c %s "$doc")
     cat "$doc" > /dev/null  # into the page cache
-    limit=$(best "$BIN/ow_text_baseline" "$doc")
-    for command in text-limit "${formats[@]/#/owconvert-}" strings cat; do
-      case $command in
-        text-limit) s=$limit ;;
-        owconvert-*) s=$(best "$BIN/owconvert" --to "${command#owconvert-}" "$doc") ;;
-        *) s=$(best "$command" "$doc") ;;
-      esac
-      echo "| $name | $command | $s | $(mbs "$bytes" "$s") | $(ow_div "$limit" "$s") |"
+    rows=()
+    for command in strings cat; do
+      read -r speed limit_s s <<< "$(against_limit "$doc" "$command")"
+      rows+=("$(row "$name" "$command" "$s" "$(mbs "$bytes" "$s")" "$(ow_div "$speed" 1)")")
     done
+    row "$name" "text limit" "$limit_s" "$(mbs "$bytes" "$limit_s")" 1.00
+    printf '%s\n' "${rows[@]}"
   done
   for size in "${sizes[@]}"; do
-    echo
-    echo "By document, $size: MB/s (best of $runs) and against the text limit, each" \
-         "output's size over the text's, peak resident memory (MB)"
-    echo
-    header="| document | text limit |"
-    rule="|---|---:|"
+    speed_header=(document "text limit MB/s")
+    size_header=(document)
+    peak_header=(document "text limit")
     for format in "${formats[@]}"; do
-      header+=" --to $format | vs text limit |"
-      rule+="---:|---:|"
+      speed_header+=("--to $format")
+      [[ $format == text ]] || size_header+=("$format / text")
+      peak_header+=("--to $format")
     done
-    for format in "${formats[@]:1}"; do
-      header+=" $format size / text size |"
-      rule+="---:|"
-    done
-    header+=" peak: text limit |"
-    rule+="---:|"
-    for format in "${formats[@]}"; do
-      header+=" peak: --to $format |"
-      rule+="---:|"
-    done
-    echo "$header"
-    echo "$rule"
+    align() { printf '|---'; printf -- '|---:%.0s' $(seq 2 "$1"); echo '|'; }
+    speed_rows=() size_rows=() peak_rows=()
     for name in "${OW_DOCS[@]}"; do
       doc=$(ow_doc "$name" "$size")
-      bytes=$(stat -c %s "$doc")
+      bytes=$(stat -L -c %s "$doc")
       cat "$doc" > /dev/null
-      limit=$(best "$BIN/ow_text_baseline" "$doc")
-      row="| $name | $(mbs "$bytes" "$limit") |"
-      sizes_row="" peaks_row=""
+      speeds=() limit_times=()
+      output_sizes=()
+      peaks=("$(ow_peak_mb "${limit[@]}" "$doc")")
+      text_bytes=$(ow_output_bytes "$BIN/owconvert" --to text "$doc")
       for format in "${formats[@]}"; do
-        s=$(best "$BIN/owconvert" --to "$format" "$doc")
-        row+=" $(mbs "$bytes" "$s") | $(ow_div "$limit" "$s") |"
-        output_bytes=$(ow_output_bytes "$BIN/owconvert" --to "$format" "$doc")
-        if [[ $format == text ]]; then
-          text_bytes=$output_bytes
-        else
-          sizes_row+=" $(ow_div "$output_bytes" "$text_bytes" 1) |"
+        read -r speed limit_s _ <<< "$(against_limit "$doc" "$BIN/owconvert" --to "$format")"
+        speeds+=("$(ow_div "$speed" 1)")
+        limit_times+=("$limit_s")
+        if [[ $format != text ]]; then
+          output_sizes+=("$(ow_div "$(ow_output_bytes "$BIN/owconvert" --to "$format" "$doc")" \
+                            "$text_bytes" 2)")
         fi
-        peaks_row+=" $(ow_peak_mb "$BIN/owconvert" --to "$format" "$doc") |"
+        peaks+=("$(ow_peak_mb "$BIN/owconvert" --to "$format" "$doc")")
       done
-      echo "$row$sizes_row $(ow_peak_mb "$BIN/ow_text_baseline" "$doc") |$peaks_row"
+      speed_rows+=("$(row "$name" "$(mbs "$bytes" "$(ow_median "${limit_times[@]}")")" \
+                      "${speeds[@]}")")
+      size_rows+=("$(row "$name" "${output_sizes[@]}")")
+      peak_rows+=("$(row "$name" "${peaks[@]}")")
     done
+    echo
+    echo "$size: speed against the text limit"
+    echo
+    row "${speed_header[@]}"
+    align "${#speed_header[@]}"
+    printf '%s\n' "${speed_rows[@]}"
+    if [[ ${#size_header[@]} -gt 1 ]]; then
+      echo
+      echo "$size: output size over --to text's"
+      echo
+      row "${size_header[@]}"
+      align "${#size_header[@]}"
+      printf '%s\n' "${size_rows[@]}"
+    fi
+    echo
+    echo "$size: peak resident memory (MB)"
+    echo
+    row "${peak_header[@]}"
+    align "${#peak_header[@]}"
+    printf '%s\n' "${peak_rows[@]}"
   done
 } | tee "$RESULTS/converter.md"

@@ -39,7 +39,7 @@ mb() { ow_div "$bytes" "$(awk -v s="$1" 'BEGIN { print s * 1e6 }')" 0; }
     echo "|---|---:|---:|---:|---:|---:|---:|---:|"
     for name in "${OW_DOCS[@]}"; do
       doc=$(ow_doc "$name" "$size")
-      bytes=$(stat -c %s "$doc")
+      bytes=$(stat -L -c %s "$doc")
       cat "$doc" > /dev/null  # into the page cache
       limit=$(ow_best_seconds "$runs" "$BIN/ow_text_baseline" "$doc")
       # A package whose body would pass 4 GiB is refused (no ZIP64).

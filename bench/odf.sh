@@ -68,7 +68,7 @@ declare -A last_bytes
         fi
       fi
       doc=$(ow_doc "$name" "$size")
-      input=$(stat -c %s "$doc")
+      input=$(stat -L -c %s "$doc")
       cat "$doc" > /dev/null  # into the page cache
       limit=$(ow_best_seconds "$runs" "$BIN/ow_text_baseline" "$doc")
       read -r odt odt_peak <<< "$(measure odt "$doc")"

@@ -19,7 +19,10 @@ Documents come from the writer's generator (ow_bench_document) and are
 kept in DATA between runs.
 
 Usage: python_bench.py --bin BIN --data DATA [--runs N] [--out-dir DIR]
-       [MEASURE ...]
+       [--quick] [MEASURE ...]
+
+--quick takes a few documents of a few kilobytes for each measure, so that
+a test can see the benchmark run; its figures mean nothing.
 """
 
 from __future__ import annotations
@@ -37,6 +40,20 @@ from pathlib import Path
 import owreader
 
 KINDS = ("prose", "tabs", "attributes", "rulers")
+
+# Each measure's documents: (count, size), and with --quick.
+SIZES = {"text": ((1, "64M"), (1, "64K")), "small": ((10_000, "4K"), (20, "4K")),
+         "threads": ((400, "256K"), (8, "16K")), "dask": ((2000, "100K"), (8, "4K"))}
+
+
+def documents(args, measure: str) -> tuple[int, str]:
+    """The count and size of the measure's documents."""
+    return SIZES[measure][1 if args.quick else 0]
+
+
+def label(size: str) -> str:
+    """A size as the tables write it: 64 MB, 4 KB."""
+    return f"{size[:-1]} {size[-1]}B"
 
 
 def make_documents(bin_dir: Path, folder: Path, count: int, size: str,
@@ -73,13 +90,14 @@ def read_all(paths) -> None:
 
 
 def measure_text(args) -> None:
-    print("Document.text of a 64 MB document against owconvert --to text "
+    _, size = documents(args, "text")
+    print(f"Document.text of a {label(size)} document against owconvert --to text "
           f"(best of {args.runs}, seconds)\n")
     print("| document | owconvert --to text | Document.text | ratio | "
           "python -c process | ratio |")
     print("|---|---:|---:|---:|---:|---:|")
     for kind in ("prose", "tabs"):
-        [path] = make_documents(args.bin, args.data / f"python-text-{kind}-64M", 1, "64M",
+        [path] = make_documents(args.bin, args.data / f"python-text-{kind}-{size}", 1, size,
                                 (kind,))
         read_all([path])
         with open(os.devnull, "wb") as null:
@@ -97,10 +115,12 @@ def measure_text(args) -> None:
 
 
 def measure_small(args) -> None:
-    distinct = make_documents(args.bin, args.data / "python-small-4K", 200, "4K")
-    # 10,000 files, the 200 documents fifty times over.
-    folder = args.data / "python-small-4K-10000"
-    paths = [folder / f"doc-{i:05d}.ow" for i in range(10_000)]
+    count, size = documents(args, "small")
+    distinct = make_documents(args.bin, args.data / f"python-small-{size}",
+                              min(count, 200), size)
+    # The files, the distinct documents over and over.
+    folder = args.data / f"python-small-{size}-{count}"
+    paths = [folder / f"doc-{i:05d}.ow" for i in range(count)]
     made = folder.with_name(folder.name + ".complete")
     if not made.exists():
         folder.mkdir(parents=True, exist_ok=True)
@@ -111,7 +131,8 @@ def measure_small(args) -> None:
     cpu = min(os.sched_getaffinity(0))
     os.sched_setaffinity(0, {cpu})
     owreader.open(paths[0]).text
-    print(f"10,000 documents of 4 KB in one process on one processor (best of {args.runs})\n")
+    print(f"{count:,} documents of {label(size)} in one process on one processor "
+          f"(best of {args.runs})\n")
     print("| read | seconds | documents per second |")
     print("|---|---:|---:|")
     for name, read in (("open(path).text", lambda p: owreader.open(p).text),
@@ -123,10 +144,11 @@ def measure_small(args) -> None:
 
 
 def measure_threads(args) -> None:
-    paths = make_documents(args.bin, args.data / "python-threads-256K", 400, "256K")
+    count, size = documents(args, "threads")
+    paths = make_documents(args.bin, args.data / f"python-threads-{size}", count, size)
     read_all(paths)
     owreader.open(paths[0]).text
-    print(f"400 documents of 256 KB, Document.text on threads (best of {args.runs})\n")
+    print(f"{count:,} documents of {label(size)}, Document.text on threads (best of {args.runs})\n")
     print("| threads | seconds | speed-up |")
     print("|---:|---:|---:|")
     one = None
@@ -143,10 +165,11 @@ def measure_dask(args) -> None:
     import distributed
     import owreader.dask
 
-    paths = make_documents(args.bin, args.data / "python-dask-100K", 2000, "100K")
+    count, size = documents(args, "dask")
+    paths = make_documents(args.bin, args.data / f"python-dask-{size}", count, size)
     read_all(paths)
     runs = min(args.runs, 3)
-    print("2,000 documents of 100 KB to text with owreader.dask on a LocalCluster "
+    print(f"{count:,} documents of {label(size)} to text with owreader.dask on a LocalCluster "
           f"(best of {runs}; the cluster started beforehand)\n")
     print("| workers | seconds | speed-up |")
     print("|---:|---:|---:|")
@@ -178,6 +201,8 @@ def main() -> int:
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--out-dir", default="/dev/shm" if os.path.isdir("/dev/shm") else None,
                         help="where the Dask run writes (default: a memory file system)")
+    parser.add_argument("--quick", action="store_true",
+                        help="a few small documents each, to see that it runs")
     parser.add_argument("measures", nargs="*", metavar="MEASURE",
                         help=f"any of {', '.join(MEASURES)} (default: all)")
     args = parser.parse_args()

@@ -9,7 +9,8 @@
 // checkpoint to render from again. The rest is the document. A trace must
 // read back as the very calls the renderer was given; Markdown must read,
 // through cmark-gfm, as the text output's text and no markup it did not
-// mean (markdown_check.h); flat ODF must be well-formed XML, an ODF package
+// mean (markdown_check.h); JSON must be one JSON document (json_check.h),
+// however the decoding ended; flat ODF must be well-formed XML, an ODF package
 // valid (odf_checks.h), and a DOCX package a sound ZIP file of well-formed
 // XML parts, each with its content type (docx_check.h).
 #include <cstddef>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "docx_check.h"
+#include "json_check.h"
 #include "markdown_check.h"
 #include "odf_checks.h"
 #include "owevents/trace.h"
@@ -89,6 +91,10 @@ void Check(const owrender::RenderOptions& options, owrender::Format format,
       what = "Markdown";
       problem = owfuzz::MarkdownProblem(output,
                                         Output(options, owrender::Format::kText, decode));
+      break;
+    case owrender::Format::kJson:
+      what = "JSON";
+      problem = owfuzz::JsonProblem(output);
       break;
     case owrender::Format::kFodt:
       what = "flat ODF";

@@ -15,8 +15,8 @@ python=(pybind11-dev python3-dev python3-venv python3-pip python3-setuptools pyt
 # output names), python-docx, poppler's PDF tools, cmark-gfm, pandoc and
 # xmllint; libxml2 and cmark-gfm's library for the render fuzzer.
 tests=(clang clang-format libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev
-       valgrind python3 man-db parallel rsync libreoffice-writer-nogui fonts-liberation2
-       python3-docx poppler-utils cmark-gfm pandoc libxml2-utils libxml2-dev
+       valgrind python3 man-db parallel rsync time libreoffice-writer-nogui
+       fonts-liberation2 python3-docx poppler-utils cmark-gfm pandoc libxml2-utils libxml2-dev
        libcmark-gfm-dev libcmark-gfm-extensions-dev python3-pytest)
 case "${1-}" in
   build) required=("${build[@]}") optional=() ;;

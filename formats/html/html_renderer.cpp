@@ -2,17 +2,26 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "owfilter/host_routines.h"
 #include "owformat/facts.h"
+#include "shared/escape.h"
 
 namespace owrender {
 namespace {
 
+// The page's style sheet: the page around the document, and what every
+// paragraph of the document shares.
 constexpr std::string_view kPageStyle =
-    "body{margin:2em auto;max-width:60em;padding:0 1em;background:#fff;color:#000}\n";
+    "body{margin:2em auto;max-width:60em;padding:0 1em;background:#fff;color:#000}\n"
+    ".ow-document p{margin:0;white-space:pre-wrap}\n";
+// The same on each paragraph of a fragment, with the document's font and
+// alignment, whatever the page around it sets for paragraphs.
+constexpr std::string_view kFragmentParagraphStyle =
+    "margin:0;padding:0;text-indent:0;white-space:pre-wrap;font:inherit";
 
 // The header's and footer's own rules, inline so that a fragment keeps them.
 constexpr std::string_view kHeaderStart =
@@ -22,34 +31,74 @@ constexpr std::string_view kFooterStart =
     "<footer class=\"ow-footer\" style=\"color:#333;border-top:1px solid #999;"
     "padding-top:.5em;margin-top:1em\">\n";
 
-// The bytes EscapeOf replaces, for a scan that tests one table entry a byte.
-constexpr std::array<bool, 256> kNeedsEscape = [] {
-  std::array<bool, 256> needs{};
-  for (const char c : std::string_view("&<>\""))
-    needs[static_cast<unsigned char>(c)] = true;
-  return needs;
-}();
-
-std::string_view EscapeOf(char c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    default:
-      return {};
+// What text content replaces.
+struct HtmlEscape {
+  std::string_view operator()(char c) const {
+    switch (c) {
+      case '&':
+        return "&amp;";
+      case '<':
+        return "&lt;";
+      case '>':
+        return "&gt;";
+      default:
+        return {};
+    }
   }
-}
+  // Whether eight bytes may hold one to replace: '<' and '>' are the two
+  // bytes that are '>' with bit 1 set.
+  bool MayHold(uint64_t word) const {
+    return (word_bytes::AnyEqual(word, '&') |
+            word_bytes::AnyEqual(word | (word_bytes::kOnes * 2), '>')) != 0;
+  }
+};
+
+// The start and end tags of each attribute's element, by its index in the
+// attribute table, and the end tag of the span of a font and height after
+// them.
+struct TagText {
+  static constexpr std::size_t kBlock = 8;  // copied whole, kept in part
+  std::array<char, kBlock> bytes{};
+  std::size_t size = 0;
+  constexpr void Add(std::string_view text) {
+    for (const char c : text) bytes[size++] = c;
+  }
+  // Writes the tag at `to`, which has room for kBlock bytes; returns its end.
+  char* WriteAt(char* to) const {
+    std::memcpy(to, bytes.data(), kBlock);
+    return to + size;
+  }
+};
+struct Tags {
+  TagText open;
+  TagText close;
+};
+constexpr std::array<Tags, owmodel::kAttributes.size() + 1> kTags = [] {
+  std::array<Tags, owmodel::kAttributes.size() + 1> tags{};
+  for (std::size_t i = 0; i < owmodel::kAttributes.size(); ++i) {
+    const std::string_view name = owmodel::kAttributes[i].html_tag;
+    tags[i].open.Add("<");
+    tags[i].open.Add(name);
+    tags[i].open.Add(">");
+    tags[i].close.Add("</");
+    tags[i].close.Add(name);
+    tags[i].close.Add(">");
+  }
+  tags.back().close.Add("</span>");
+  return tags;
+}();
 
 uint32_t Columns(uint32_t twips) { return twips / OW_TWIPS_PER_COLUMN; }
 
-// A paragraph's distance between lines, never below the height of its
-// tallest text (of the document's text for an empty one), so that lines do
-// not print over each other: twips, 10 to the half-point.
+// The distance between lines for `line_spacing`, never below the height of
+// text `char_height` tall, so that lines do not print over each other: twips,
+// 10 to the half-point.
+uint32_t LineHeight(uint32_t line_spacing, uint32_t char_height) {
+  return std::max(line_spacing, char_height * 10);
+}
+
+// A paragraph's line height: for its tallest text, or for the document's
+// text when it is empty.
 uint32_t LineHeight(const owmodel::Paragraph& paragraph, uint32_t document_height) {
   uint32_t tallest = paragraph.empty() ? document_height : 0;
   for (const owmodel::ParagraphContent::Stored& piece : paragraph.content.pieces()) {
@@ -57,7 +106,7 @@ uint32_t LineHeight(const owmodel::Paragraph& paragraph, uint32_t document_heigh
       tallest = piece.style.char_height;
     }
   }
-  return std::max(paragraph.format.line_spacing, tallest * 10);
+  return LineHeight(paragraph.format.line_spacing, tallest);
 }
 
 // The columns of a ruler: through its last stop; without stops, as many as
@@ -84,7 +133,7 @@ void HtmlRenderer::Take(owmodel::Paragraph& paragraph,
 void HtmlRenderer::End(const owmodel::DocumentFacts& document) {
   document_ = document;
   WriteWaiting();
-  Enter(Element::kBody);
+  Enter(Element::kBody, nullptr);
   out_.Append("</section>\n");
   if (!footer_.empty()) {
     out_.Append(kFooterStart);
@@ -101,7 +150,8 @@ void HtmlRenderer::Place(owmodel::Paragraph& paragraph) {
     footer_.push_back(std::move(paragraph));
     return;
   }
-  Enter(paragraph.region == owmodel::Region::kHeader ? Element::kHeader : Element::kBody);
+  Enter(paragraph.region == owmodel::Region::kHeader ? Element::kHeader : Element::kBody,
+        &paragraph);
   WriteParagraph(paragraph);
 }
 
@@ -111,8 +161,8 @@ void HtmlRenderer::WriteWaiting() {
 }
 
 // The header comes first in the document and on the page; the body follows.
-void HtmlRenderer::Enter(Element element) {
-  StartDocument();
+void HtmlRenderer::Enter(Element element, const owmodel::Paragraph* first) {
+  StartDocument(first);
   if (open_ == element) return;
   if (open_ == Element::kHeader) out_.Append("</header>\n");
   out_.Append(element == Element::kHeader ? kHeaderStart
@@ -120,9 +170,14 @@ void HtmlRenderer::Enter(Element element) {
   open_ = element;
 }
 
-void HtmlRenderer::StartDocument() {
+// The document's line height is that of the first paragraph's spacing, for
+// the document's text.
+void HtmlRenderer::StartDocument(const owmodel::Paragraph* first) {
   if (started_) return;
   started_ = true;
+  document_line_height_ = LineHeight(
+      first != nullptr ? first->format.line_spacing : owformat::kDefaultLineSpacing,
+      initial_char_height());
   if (!options_.html_fragment) {
     out_.Append(
         "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
@@ -141,44 +196,29 @@ void HtmlRenderer::StartDocument() {
     WriteDecimal(initial_char_height(), 2);
     out_.Append("pt");
   }
-  out_.Append("\">\n");
+  out_.Append(";line-height:");
+  WriteDecimal(document_line_height_, 20);
+  out_.Append("pt\">\n");
 }
 
 void HtmlRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
-  const owmodel::ParagraphFormat& format = paragraph.format;
-  out_.Append("<p style=\"margin:0;white-space:pre-wrap;line-height:");
-  WriteDecimal(LineHeight(paragraph, initial_char_height()), 20);
-  out_.Append("pt");
-  if (format.alignment == owmodel::Alignment::kCentre) out_.Append(";text-align:center");
-  if (format.indent > 0) {
-    // A damaged document's indent may lie far beyond its ruler.
-    const uint32_t indent =
-        std::min(Columns(format.indent), RulerColumns(format.tab_stops));
-    out_.Append(";padding-left:");
-    out_.AppendNumber(indent);
-    out_.Append("ch;text-indent:-");
-    out_.AppendNumber(indent);
-    out_.Append("ch");
-  }
-  out_.Append('"');
-  if (!format.tab_stops.empty()) out_.Append(TabStopsAttribute(format.tab_stops));
-  out_.Append('>');
+  OpenParagraph(paragraph);
   paragraph.ForEachRun([&](const owmodel::Piece& piece) {
     switch (piece.kind) {
       case owmodel::PieceKind::kText:
       case owmodel::PieceKind::kMark:
-        WriteRun(piece.style, piece.text);
+        SetStyle(piece.style);
+        WriteEscaped(piece.text);
         break;
       case owmodel::PieceKind::kTab:
-        out_.Append("<span class=\"ow-tab\" style=\"display:inline-block;width:");
-        out_.AppendNumber(piece.tab.column - piece.tab.from);
-        out_.Append("ch\"></span>");
+        WriteSpaces(piece.tab.column - piece.tab.from);
         break;
       case owmodel::PieceKind::kLineBreak:
         out_.Append("<br>");
         break;
     }
   });
+  CloseInline();
   // An empty paragraph still takes a line.
   if (paragraph.empty() || paragraph.content.EndsWith(owmodel::PieceKind::kLineBreak)) {
     out_.Append("<br>");
@@ -186,65 +226,95 @@ void HtmlRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
   out_.Append("</p>\n");
 }
 
-std::string_view HtmlRenderer::TabStopsAttribute(const std::vector<uint32_t>& stops) {
-  if (stops != attribute_stops_) {
-    attribute_stops_ = stops;
-    tab_stops_attribute_ = " data-tab-stops=\"";
-    for (std::size_t i = 0; i < stops.size(); ++i) {
-      if (i > 0) tab_stops_attribute_ += ' ';
-      tab_stops_attribute_ += std::to_string(stops[i]);
-    }
-    tab_stops_attribute_ += '"';
+void HtmlRenderer::OpenParagraph(const owmodel::Paragraph& paragraph) {
+  const owmodel::ParagraphFormat& format = paragraph.format;
+  out_.Append("<p");
+  bool styled = false;
+  auto declare = [&](std::string_view declaration) {
+    out_.Append(styled ? ";" : " style=\"");
+    out_.Append(declaration);
+    styled = true;
+  };
+  if (options_.html_fragment) declare(kFragmentParagraphStyle);
+  if (format.alignment == owmodel::Alignment::kCentre) {
+    declare("text-align:center");
+  } else if (options_.html_fragment) {
+    declare("text-align:left");
   }
-  return tab_stops_attribute_;
+  if (const uint32_t height = LineHeight(paragraph, initial_char_height());
+      height != document_line_height_) {
+    declare("line-height:");
+    WriteDecimal(height, 20);
+    out_.Append("pt");
+  }
+  if (format.indent > 0) {
+    // A damaged document's indent may lie far beyond its ruler.
+    const uint32_t indent =
+        std::min(Columns(format.indent), RulerColumns(format.tab_stops));
+    declare("padding-left:");
+    out_.AppendNumber(indent);
+    out_.Append("ch;text-indent:-");
+    out_.AppendNumber(indent);
+    out_.Append("ch");
+  }
+  if (styled) out_.Append('"');
+  out_.Append('>');
 }
 
-void HtmlRenderer::WriteRun(owmodel::RunStyle style, std::string_view text) {
-  const bool other_font = style.font != initial_font();
-  const bool other_height = style.char_height != initial_char_height();
-  if (other_font || other_height) {
+void HtmlRenderer::ChangeStyle(const owmodel::RunStyle& style) {
+  const bool span =
+      style.font != initial_font() || style.char_height != initial_char_height();
+  const bool same_span = span && style.font == inline_style_.font &&
+                         style.char_height == inline_style_.char_height;
+  // Keep the open elements, from the outermost, while the style has them.
+  const unsigned kept_if = style.attributes | (same_span ? kSpanBit : 0u);
+  std::size_t keep = 0;
+  unsigned kept = 0;
+  for (; keep < inline_count_ && (kept_if >> inline_[keep] & 1u) != 0; ++keep)
+    kept |= 1u << inline_[keep];
+  CloseInline(keep);
+  inline_set_ = true;
+  inline_set_style_ = style;
+  if (span && !(kept & kSpanBit)) {
     out_.Append("<span");
-    if (other_font) {
+    if (style.font != initial_font()) {
       out_.Append(" data-font=\"");
       out_.AppendNumber(style.font);
       out_.Append('"');
     }
-    if (other_height && style.char_height > 0) {
+    if (style.char_height != initial_char_height() && style.char_height > 0) {
       out_.Append(" style=\"font-size:");
       WriteDecimal(style.char_height, 2);
       out_.Append("pt\"");
     }
     out_.Append('>');
+    inline_[inline_count_++] = kSpanIndex;
+    inline_style_ = style;
   }
-  for (std::size_t i = 0; i < owmodel::kAttributes.size(); ++i) {
-    if (style.attributes & (1u << i)) {
-      out_.Append('<');
-      out_.Append(owmodel::kAttributes[i].html_tag);
-      out_.Append('>');
-    }
+  // The attributes to open, in the table's order.
+  char* at = out_.Reserve(TagText::kBlock * owmodel::kAttributes.size());
+  for (unsigned opening = style.attributes & ~kept; opening != 0;
+       opening &= opening - 1) {
+    const auto attribute = static_cast<uint8_t>(std::countr_zero(opening));
+    at = kTags[attribute].open.WriteAt(at);
+    inline_[inline_count_++] = attribute;
   }
-  WriteEscaped(text);
-  for (std::size_t i = owmodel::kAttributes.size(); i-- > 0;) {
-    if (style.attributes & (1u << i)) {
-      out_.Append("</");
-      out_.Append(owmodel::kAttributes[i].html_tag);
-      out_.Append('>');
-    }
-  }
-  if (other_font || other_height) out_.Append("</span>");
+  out_.Commit(at);
+}
+
+void HtmlRenderer::CloseInline(std::size_t keep) {
+  inline_set_ = false;
+  if (inline_count_ <= keep) return;
+  char* at = out_.Reserve(TagText::kBlock * inline_.size());
+  while (inline_count_ > keep) at = kTags[inline_[--inline_count_]].close.WriteAt(at);
+  out_.Commit(at);
 }
 
 void HtmlRenderer::WriteEscaped(std::string_view text) {
-  std::size_t plain = 0;  // start of the bytes not yet written
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!kNeedsEscape[static_cast<unsigned char>(text[i])]) [[likely]]
-      continue;
-    out_.Append(text.substr(plain, i - plain));
-    out_.Append(EscapeOf(text[i]));
-    plain = i + 1;
-  }
-  out_.Append(text.substr(plain));
+  AppendEscaped(out_, text, HtmlEscape());
 }
+
+void HtmlRenderer::WriteSpaces(uint32_t count) { out_.AppendSpaces(count); }
 
 // value / divisor with at most two decimals, trailing zeros removed.
 void HtmlRenderer::WriteDecimal(uint32_t value, uint32_t divisor) {

@@ -1,22 +1,29 @@
 // A standalone HTML5 page, or only its document element (fragment mode).
 //
-// Everything that shapes the document is inline on its elements, so a
-// fragment looks the same as the page (the page's style sheet only places
-// the document on the page):
-//  - the document element sets a monospace font, in which one character
-//    column is 1ch wide; the character height (half-points) gives font-size;
-//  - the header and footer carry their colour, rule and spacing;
-//  - a paragraph is a <p> that keeps its spaces (white-space:pre-wrap);
-//    alignment gives text-align; line spacing gives line-height, never below
-//    the height of the paragraph's tallest text; the indent gives a hanging
-//    indent (padding-left with a negative text-indent) in columns of 1ch, at
-//    most the ruler's width; its tab stops are listed in twips in
-//    data-tab-stops;
-//  - a tab is an inline-block spacer whose width reaches the next stop
-//    beyond the current column, or one column when no stop lies beyond;
-//  - character attributes become the elements of the attribute table; a
-//    font or height other than the document's first one becomes a <span>
-//    with data-font and font-size.
+// The document keeps its look in a monospace font, in which one character
+// column is 1ch wide:
+//  - the document element sets the font, its size (the first character
+//    height, in half-points) and the line height most paragraphs have;
+//  - the header and footer carry their colour, rule and spacing inline;
+//  - a paragraph is a <p> without margins that keeps its spaces
+//    (white-space:pre-wrap). The page's style sheet says so once, for every
+//    paragraph of the document element; a fragment, which has no style
+//    sheet of its own, says so inline on each paragraph, so that it looks
+//    the same whatever page it is put in;
+//  - what varies from paragraph to paragraph is inline: a line height other
+//    than the document's (line spacing, never below the height of the
+//    paragraph's tallest text), centring, and a hanging indent
+//    (padding-left with a negative text-indent) in columns of 1ch, at most
+//    the ruler's width;
+//  - a tab is as many spaces as columns lie between where it starts and the
+//    next stop beyond, or one when no stop lies beyond;
+//  - character attributes are the elements of the attribute table, and a
+//    font or height other than the document's first one a <span> with
+//    data-font and font-size. An element stays open from one run to the
+//    next for as long as the runs have its attribute, font and height, tabs
+//    and soft line ends between them included (a tab's spaces are
+//    underlined where the text around them is); the paragraph's end closes
+//    them all.
 //
 // Paragraphs are written as they close, once the document's first font and
 // character height are known (the module reports both before any text); the
@@ -24,8 +31,10 @@
 #ifndef OWRENDER_HTML_HTML_RENDERER_H
 #define OWRENDER_HTML_HTML_RENDERER_H
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,18 +51,32 @@ class HtmlRenderer final : public ModelRenderer {
  private:
   enum class Element { kNone, kHeader, kBody };
 
+  // The inline elements open in the paragraph being written are named by
+  // the index of their attribute in the attribute table, the span of a font
+  // and height by the index after them; AttributeSet bits, with one more.
+  static constexpr uint8_t kSpanIndex = owmodel::kAttributes.size();
+  static constexpr unsigned kSpanBit = 1u << kSpanIndex;
+
   void Take(owmodel::Paragraph& paragraph,
             const owmodel::DocumentFacts& document) override;
   void End(const owmodel::DocumentFacts& document) override;
   void Place(owmodel::Paragraph& paragraph);
   void WriteWaiting();
-  void Enter(Element element);
-  void StartDocument();
+  // `first` is the paragraph about to be written, if any.
+  void Enter(Element element, const owmodel::Paragraph* first);
+  void StartDocument(const owmodel::Paragraph* first);
   void WriteParagraph(const owmodel::Paragraph& paragraph);
-  void WriteRun(owmodel::RunStyle style, std::string_view text);
+  void OpenParagraph(const owmodel::Paragraph& paragraph);
+  // Leaves open the inline elements `style` keeps, closes the rest and
+  // opens what it adds.
+  void SetStyle(const owmodel::RunStyle& style) {
+    if (!inline_set_ || !(style == inline_set_style_)) ChangeStyle(style);
+  }
+  void ChangeStyle(const owmodel::RunStyle& style);
+  void CloseInline(std::size_t keep = 0);
   void WriteEscaped(std::string_view text);
+  void WriteSpaces(uint32_t count);
   void WriteDecimal(uint32_t value, uint32_t divisor);
-  std::string_view TabStopsAttribute(const std::vector<uint32_t>& stops);
 
   // The first font and character height reported (0 before any).
   uint32_t initial_font() const { return document_.first_font.value_or(0); }
@@ -67,14 +90,18 @@ class HtmlRenderer final : public ModelRenderer {
   OutputBuffer out_;
   owmodel::DocumentFacts document_;  // as of the last paragraph
   bool started_ = false;             // the page head and the document element are written
+  uint32_t document_line_height_ = 0;  // twips, as the document element sets it
   Element open_ = Element::kNone;
   // Closed before the first font and height were known, in document order.
   std::vector<owmodel::Paragraph> waiting_;
   std::vector<owmodel::Paragraph> footer_;
-  // The data-tab-stops attribute of the stops last written: a ruler holds
-  // for many paragraphs, so it is formatted once per ruler.
-  std::vector<uint32_t> attribute_stops_;
-  std::string tab_stops_attribute_;
+  // The inline elements open, outermost first, and the style they give.
+  std::array<uint8_t, kSpanIndex + 1> inline_;
+  std::size_t inline_count_ = 0;
+  owmodel::RunStyle inline_style_;  // font and height of the span, when open
+  // The open elements are those of inline_set_style_.
+  bool inline_set_ = false;
+  owmodel::RunStyle inline_set_style_;
 };
 
 }  // namespace owrender

@@ -11,9 +11,12 @@ namespace owrender {
 
 class ModelRenderer : public Renderer, private owmodel::ParagraphSink {
  public:
-  ModelRenderer(const RenderOptions& options, owmodel::RunStyles styles)
+  ModelRenderer(const RenderOptions& options, owmodel::RunStyles styles,
+                owmodel::Content content = owmodel::Content::kPieces)
       : header_footer_(options.header_footer),
-        model_(*this, {.encoding = options.encoding, .run_styles = styles}) {}
+        model_(*this,
+               {.encoding = options.encoding, .run_styles = styles, .content = content}) {
+  }
 
   owhost::EventSink& sink() final { return model_; }
   void Finish() final { model_.Finish(); }

@@ -1,14 +1,8 @@
 #include "output_buffer.h"
 
-#include <charconv>
+#include <algorithm>
 
 namespace owrender {
-
-void OutputBuffer::AppendNumber(uint64_t value) {
-  char digits[20];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  Append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
-}
 
 void OutputBuffer::AppendLarge(std::string_view text) {
   WriteOut();
@@ -18,6 +12,16 @@ void OutputBuffer::AppendLarge(std::string_view text) {
   }
   std::memcpy(bytes_.get(), text.data(), text.size());
   used_ = text.size();
+}
+
+void OutputBuffer::AppendManySpaces(std::size_t count) {
+  while (count > 0) {
+    if (used_ == kCapacity) WriteOut();
+    const std::size_t n = std::min(count, kCapacity - used_);
+    std::memset(bytes_.get() + used_, ' ', n);
+    used_ += n;
+    count -= n;
+  }
 }
 
 void OutputBuffer::WriteOut() {

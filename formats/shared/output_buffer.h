@@ -3,6 +3,7 @@
 #ifndef OWRENDER_OUTPUT_BUFFER_H
 #define OWRENDER_OUTPUT_BUFFER_H
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,26 +21,104 @@ class OutputBuffer {
       : out_(out), bytes_(std::make_unique<char[]>(kCapacity)) {}
 
   void Append(std::string_view text) {
-    if (text.empty()) return;  // an empty view may have no data at all
-    if (text.size() > kCapacity - used_) {
+    const std::size_t n = text.size();
+    if (n <= kShort && kCapacity - used_ >= kShort) [[likely]] {
+      CopyShort(bytes_.get() + used_, text.data(), n);
+      used_ += n;
+      return;
+    }
+    if (n > kCapacity - used_) {
       AppendLarge(text);
       return;
     }
-    std::memcpy(bytes_.get() + used_, text.data(), text.size());
-    used_ += text.size();
+    std::memcpy(bytes_.get() + used_, text.data(), n);
+    used_ += n;
   }
   void Append(char c) {
     if (used_ == kCapacity) WriteOut();
     bytes_[used_++] = c;
   }
-  void AppendNumber(uint64_t value);
+  // Room for `n` bytes (at most kCapacity) at the returned pointer, to be
+  // written and then handed back, up to where they end, by Commit: for
+  // writers that store blocks of a fixed size and keep only part of each.
+  char* Reserve(std::size_t n) {
+    if (kCapacity - used_ < n) WriteOut();
+    return bytes_.get() + used_;
+  }
+  void Commit(const char* end) { used_ = static_cast<std::size_t>(end - bytes_.get()); }
+  // Write into room got from Reserve and return the end of what they wrote.
+  static char* PutAt(char* at, std::string_view text) {
+    if (text.size() <= kShort) [[likely]] {
+      CopyShort(at, text.data(), text.size());
+    } else {
+      std::memcpy(at, text.data(), text.size());
+    }
+    return at + text.size();
+  }
+  static constexpr std::size_t kMaxNumber = 20;  // digits of a uint64_t
+  // Numbers below 100 (character heights, fonts, most counts) without a
+  // call.
+  static char* PutNumberAt(char* at, uint64_t value) {
+    if (value >= 100) return std::to_chars(at, at + kMaxNumber, value).ptr;
+    if (value < 10) {
+      *at = static_cast<char>('0' + value);
+      return at + 1;
+    }
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+    return at + 2;
+  }
+  // `count` spaces; a few are stored as a block of a fixed size.
+  void AppendSpaces(std::size_t count) {
+    constexpr std::size_t kBlock = 32;
+    if (count <= kBlock && kCapacity - used_ >= kBlock) [[likely]] {
+      std::memset(bytes_.get() + used_, ' ', kBlock);
+      used_ += count;
+      return;
+    }
+    AppendManySpaces(count);
+  }
+  void AppendNumber(uint64_t value) { Commit(PutNumberAt(Reserve(kMaxNumber), value)); }
 
   // Writes everything gathered and flushes the stream.
   void Finish();
 
  private:
-  void AppendLarge(std::string_view text);
   void WriteOut();
+  static constexpr std::size_t kShort = 64;
+  // Copies n bytes, at most kShort, without a call: most of what a renderer
+  // writes comes in such pieces. An empty view may have no data at all.
+  static void CopyShort(char* to, const char* from, std::size_t n) {
+    auto copy = [&]<typename Word>(Word, std::size_t at) {
+      Word word;
+      std::memcpy(&word, from + at, sizeof word);
+      std::memcpy(to + at, &word, sizeof word);
+    };
+    struct Block16 {
+      char bytes[16];
+    };
+    if (n >= 32) {
+      copy(Block16{}, 0);
+      copy(Block16{}, 16);
+      copy(Block16{}, n - 32);
+      copy(Block16{}, n - 16);
+    } else if (n >= 16) {
+      copy(Block16{}, 0);
+      copy(Block16{}, n - 16);
+    } else if (n >= 8) {
+      copy(uint64_t{}, 0);
+      copy(uint64_t{}, n - 8);
+    } else if (n >= 4) {
+      copy(uint32_t{}, 0);
+      copy(uint32_t{}, n - 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+  void AppendLarge(std::string_view text);
+  void AppendManySpaces(std::size_t count);
 
   std::ostream& out_;
   std::unique_ptr<char[]> bytes_;

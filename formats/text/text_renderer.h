@@ -18,7 +18,9 @@ namespace owrender {
 class TextRenderer final : public ModelRenderer {
  public:
   TextRenderer(const RenderOptions& options, std::ostream& out)
-      : ModelRenderer(options, owmodel::RunStyles::kIgnored), out_(out) {}
+      : ModelRenderer(options, owmodel::RunStyles::kIgnored,
+                      owmodel::Content::kPlainText),
+        out_(out) {}
 
  private:
   void Take(owmodel::Paragraph& paragraph,

@@ -44,12 +44,13 @@ bool CallStreamRead(VwStreamReadFn read, BufferedStream* stream, FilterProc* pro
                     DecodeContext* context, uint16_t* result);
 
 // Installs the kit's trampoline for every output routine it serves except
-// OW_EMIT_CHAR, which InstallCharRoutine installs.
+// those a sink may take itself, which InstallSinkRoutines installs.
 void InstallTrampolines(VwSetSoRtnFn set_so_rtn, FilterProc* proc);
 
-// Installs the sink's own EmitChar routine, or the kit's trampoline when the
-// sink has none.
-void InstallCharRoutine(VwSetSoRtnFn set_so_rtn, FilterProc* proc, EventSink& sink);
+// Installs the sink's own routines for EmitChar, EmitSpecialChar,
+// EmitProperty and EmitTabStop, or the kit's trampoline for each the sink
+// has none for.
+void InstallSinkRoutines(VwSetSoRtnFn set_so_rtn, FilterProc* proc, EventSink& sink);
 
 }  // namespace owhost
 

@@ -91,7 +91,7 @@ void Session::SetSink(EventSink* sink) {
   context_->sink = target;
   module_.entry().set_user(reinterpret_cast<uintptr_t>(target),
                            reinterpret_cast<uintptr_t>(context_.get()), proc_);
-  InstallCharRoutine(module_.entry().set_so_rtn, proc_, *target);
+  InstallSinkRoutines(module_.entry().set_so_rtn, proc_, *target);
 }
 
 void Session::SetStopPolicy(StopPolicy policy) {

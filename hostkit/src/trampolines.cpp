@@ -134,20 +134,34 @@ void (*Generic(Fn fn))(void) {
 const Routine kRoutines[] = {OW_ROUTINE_LIST(OWHOST_TRAMPOLINE)};
 #undef OWHOST_TRAMPOLINE
 
+// The routines a sink may take itself. The kit has no part in them (no
+// KitPart of their own), so the sink's routine and the trampoline are the
+// same call.
+bool SinkMayTake(int16_t id) {
+  return id == OW_EMIT_CHAR || id == OW_EMIT_SPECIAL_CHAR || id == OW_EMIT_PROPERTY ||
+         id == OW_EMIT_TAB_STOP;
+}
+
+template <OwRoutineId kId, typename Routine>
+void InstallSinkOrTrampoline(VwSetSoRtnFn set_so_rtn, FilterProc* proc, Routine direct) {
+  const Routine trampoline = &Trampoline<kId, Routine>::Call;
+  set_so_rtn(kId, Generic<Routine>(direct != nullptr ? direct : trampoline), proc);
+}
+
 }  // namespace
 
-// OW_EMIT_CHAR is left to InstallCharRoutine, as the routine follows the sink.
 void InstallTrampolines(VwSetSoRtnFn set_so_rtn, FilterProc* proc) {
   for (const Routine& routine : kRoutines) {
-    if (routine.id != OW_EMIT_CHAR) set_so_rtn(routine.id, routine.address, proc);
+    if (!SinkMayTake(routine.id)) set_so_rtn(routine.id, routine.address, proc);
   }
 }
 
-void InstallCharRoutine(VwSetSoRtnFn set_so_rtn, FilterProc* proc, EventSink& sink) {
-  const OwValueRoutine direct = sink.CharRoutine();
-  const OwValueRoutine trampoline = &Trampoline<OW_EMIT_CHAR, OwValueRoutine>::Call;
-  set_so_rtn(OW_EMIT_CHAR,
-             Generic<OwValueRoutine>(direct != nullptr ? direct : trampoline), proc);
+void InstallSinkRoutines(VwSetSoRtnFn set_so_rtn, FilterProc* proc, EventSink& sink) {
+  InstallSinkOrTrampoline<OW_EMIT_CHAR>(set_so_rtn, proc, sink.CharRoutine());
+  InstallSinkOrTrampoline<OW_EMIT_SPECIAL_CHAR>(set_so_rtn, proc,
+                                                sink.SpecialCharRoutine());
+  InstallSinkOrTrampoline<OW_EMIT_PROPERTY>(set_so_rtn, proc, sink.PropertyRoutine());
+  InstallSinkOrTrampoline<OW_EMIT_TAB_STOP>(set_so_rtn, proc, sink.TabStopRoutine());
 }
 
 }  // namespace owhost

@@ -1,5 +1,7 @@
 #include "owmodel/document_model.h"
 
+#include <array>
+
 #include "owformat/facts.h"
 
 namespace owmodel {
@@ -23,9 +25,40 @@ constexpr owcodepage::Utf8Sequence kLineEndByte{{'\n'}, 1};
 constexpr owcodepage::Utf8Sequence kNoBreakSpace{{'\xC2', '\xA0'}, 2};  // U+00A0
 constexpr owcodepage::Utf8Sequence kNoBytes{};
 
-void DirectChar(uint32_t code, uintptr_t user1, uintptr_t) noexcept {
-  static_cast<DocumentModel&>(owhost::EventSink::FromUser(user1)).OnChar(code);
+DocumentModel& ModelOf(uintptr_t user1) {
+  return static_cast<DocumentModel&>(owhost::EventSink::FromUser(user1));
 }
+
+void DirectChar(uint32_t code, uintptr_t user1, uintptr_t) noexcept {
+  ModelOf(user1).OnChar(code);
+}
+
+void DirectSpecialChar(uint32_t code, uintptr_t user1, uintptr_t) noexcept {
+  ModelOf(user1).OnSpecialChar(code);
+}
+
+void DirectProperty(uint32_t code, uint32_t value, uint32_t state, uint32_t last,
+                    uintptr_t user1, uintptr_t) noexcept {
+  ModelOf(user1).OnProperty(code, value, state, last);
+}
+
+void DirectTabStop(const void* record, uintptr_t user1, uintptr_t) noexcept {
+  ModelOf(user1).OnTabStop(*static_cast<const TabStopRecord*>(record));
+}
+
+// AttributeBit of every id below 16, 0 for an id not in the table: one load
+// where a toggle is reported for nearly every word.
+constexpr std::array<AttributeSet, 16> kAttributeBits = [] {
+  std::array<AttributeSet, 16> bits{};
+  for (uint32_t id = 0; id < bits.size(); ++id) bits[id] = AttributeBit(id).value_or(0);
+  return bits;
+}();
+static_assert([] {
+  for (const AttributeInfo& info : kAttributes) {
+    if (info.id >= kAttributeBits.size()) return false;
+  }
+  return true;
+}());
 
 }  // namespace
 
@@ -33,14 +66,18 @@ DocumentModel::DocumentModel(ParagraphSink& sink, const ModelOptions& options)
     : sink_(sink),
       utf8_(options.raw_codes ? RawCodeTable()
                               : owcodepage::Utf8TableFor(options.encoding)),
-      styles_kept_(options.run_styles == RunStyles::kKept) {
+      styles_kept_(options.run_styles == RunStyles::kKept),
+      plain_text_(options.content == Content::kPlainText) {
   open_.raw_codes = options.raw_codes;
 }
 
 OwValueRoutine DocumentModel::CharRoutine() noexcept { return &DirectChar; }
+OwValueRoutine DocumentModel::SpecialCharRoutine() noexcept { return &DirectSpecialChar; }
+OwFourValueRoutine DocumentModel::PropertyRoutine() noexcept { return &DirectProperty; }
+OwTabStopRoutine DocumentModel::TabStopRoutine() noexcept { return &DirectTabStop; }
 
 void DocumentModel::StyleChanged() {
-  if (styles_kept_) run_open_ = false;
+  if (styles_kept_) CloseRun();
 }
 
 void DocumentModel::EndBrokenParagraph() {
@@ -50,11 +87,12 @@ void DocumentModel::EndBrokenParagraph() {
 
 // The paragraph's format was captured at its break, or just before.
 void DocumentModel::CloseParagraph(ParagraphEnd end) {
+  open_.content.DropEmptyRun();
   open_.format.indent = paragraph_indent_;
   open_.end = end;
   sink_.OnParagraph(open_, facts_);
   open_.content.Clear();
-  run_open_ = false;
+  CloseRun();
   paragraph_indent_ = 0;
 }
 
@@ -63,7 +101,7 @@ void DocumentModel::CloseParagraph(ParagraphEnd end) {
 void DocumentModel::CloseOpenParagraph(ParagraphEnd end) {
   SettleBreak();
   if (!open_.content.empty()) {
-    CaptureFormat(open_.format);
+    CaptureFormat();
     CloseParagraph(end);
   }
   paragraph_indent_ = 0;
@@ -75,11 +113,18 @@ void DocumentModel::EnterRegion(Region region) {
   facts_.region = region;
 }
 
-void DocumentModel::CaptureFormat(ParagraphFormat& format) const {
+// A ruler holds for many paragraphs: its stops are copied into the open
+// paragraph only when they changed since they were, or when the sink took
+// the paragraph's own away.
+void DocumentModel::CaptureFormat() {
+  ParagraphFormat& format = open_.format;
   format.alignment = alignment_;
   format.indent = indent_;
   format.line_spacing = line_spacing_;
-  format.tab_stops = tab_stops_;
+  if (captured_stops_ != stops_version_ || format.tab_stops.size() != tab_stops_.size()) {
+    format.tab_stops = tab_stops_;
+    captured_stops_ = stops_version_;
+  }
 }
 
 void DocumentModel::OnOtherChar(uint32_t code) {
@@ -96,41 +141,69 @@ void DocumentModel::AppendCharacter(const owcodepage::Utf8Sequence& sequence) {
   open_.content.Append(sequence);
 }
 
+inline bool DocumentModel::TryAppendSeparator(PieceKind kind,
+                                              const owcodepage::Utf8Sequence& bytes) {
+  if (plain_text_) {
+    if (!open_.content.HasRoom()) return false;
+    open_.content.AppendInPlace(bytes);
+    return true;
+  }
+  if (!open_.content.TryAppendSeparator(kind, style_, bytes)) return false;
+  run_open_ = true;
+  return true;
+}
+
+void DocumentModel::AppendSeparator(PieceKind kind,
+                                    const owcodepage::Utf8Sequence& bytes) {
+  if (TryAppendSeparator(kind, bytes)) return;
+  if (plain_text_) {
+    AppendCharacter(bytes);
+    return;
+  }
+  open_.content.AppendSeparator(kind, style_, bytes);
+  run_open_ = true;
+}
+
+// A tab in the middle of a line is all but a leaf, so that the call saves
+// no registers: the rest goes to OnOtherSpecialChar.
 void DocumentModel::OnSpecialChar(uint32_t code) noexcept {
-  PieceKind kind = PieceKind::kLineBreak;
-  const owcodepage::Utf8Sequence* bytes = &kLineEndByte;
-  if (code == OW_SPECIAL_LINE_END) {
+  if (code == OW_SPECIAL_TAB && !break_pending_ &&
+      TryAppendSeparator(PieceKind::kTab, kTabByte)) [[likely]] {
+    return;
+  }
+  OnOtherSpecialChar(code);
+}
+
+void DocumentModel::OnOtherSpecialChar(uint32_t code) {
+  if (code == OW_SPECIAL_TAB) {
+    SettleBreak();
+    AppendSeparator(PieceKind::kTab, kTabByte);
+  } else if (code == OW_SPECIAL_LINE_END) {
     // The soft line end that belongs to the break just reported.
     break_pending_ = false;
+    AppendSeparator(PieceKind::kLineBreak, kLineEndByte);
+  } else if (code == OW_SPECIAL_MARK) {
+    SettleBreak();
+    AppendSeparator(PieceKind::kMark, open_.raw_codes ? kNoBytes : kNoBreakSpace);
   } else {
     SettleBreak();
-    if (code == OW_SPECIAL_TAB) {
-      kind = PieceKind::kTab;
-      bytes = &kTabByte;
-    } else if (code == OW_SPECIAL_MARK) {
-      kind = PieceKind::kMark;
-      bytes = open_.raw_codes ? &kNoBytes : &kNoBreakSpace;
-    } else {
-      return;
-    }
   }
-  open_.content.Start(kind, style_);
-  open_.content.Append(*bytes);
-  run_open_ = false;
 }
 
 void DocumentModel::OnCharHeight(uint32_t height) noexcept {
   SettleBreak();
+  if (!facts_.first_char_height) facts_.first_char_height = height;
+  if (style_.char_height == height) return;
   style_.char_height = height;
   StyleChanged();
-  if (!facts_.first_char_height) facts_.first_char_height = height;
 }
 
 void DocumentModel::OnFont(uint32_t index) noexcept {
   SettleBreak();
+  if (!facts_.first_font) facts_.first_font = index;
+  if (style_.font == index) return;
   style_.font = index;
   StyleChanged();
-  if (!facts_.first_font) facts_.first_font = index;
 }
 
 void DocumentModel::OnTabStop(const TabStopRecord& stop) noexcept {
@@ -142,9 +215,9 @@ uint16_t DocumentModel::OnBreak(uint32_t kind, uint32_t /*zero*/) noexcept {
   SettleBreak();
   if (kind == OW_BREAK_LINE) {
     if (indent_ > 0) paragraph_indent_ = indent_;
-    CaptureFormat(open_.format);
+    CaptureFormat();
     break_pending_ = true;
-    run_open_ = false;
+    CloseRun();
   } else if (kind == OW_BREAK_END_OF_DOCUMENT) {
     CloseOpenParagraph(ParagraphEnd::kDocumentEnd);
     facts_.complete = true;
@@ -165,16 +238,31 @@ void DocumentModel::OnEndRegion(uint32_t, uint32_t) noexcept {
   EnterRegion(Region::kBody);
 }
 
+// A toggle with no break pending is a leaf; the rest goes to OnOtherProperty.
 void DocumentModel::OnProperty(uint32_t code, uint32_t value, uint32_t state,
                                uint32_t) noexcept {
+  if (code == OW_PROP_ATTRIBUTE && !break_pending_) [[likely]] {
+    ToggleAttribute(value, state);
+    return;
+  }
+  OnOtherProperty(code, value, state);
+}
+
+inline void DocumentModel::ToggleAttribute(uint32_t id, uint32_t state) {
+  const AttributeSet bit = id < kAttributeBits.size() ? kAttributeBits[id] : 0;
+  if (bit == 0) return;
+  const auto attributes = static_cast<AttributeSet>(
+      state != 0 ? style_.attributes | bit : style_.attributes & ~bit);
+  if (attributes == style_.attributes) return;
+  style_.attributes = attributes;
+  StyleChanged();
+}
+
+void DocumentModel::OnOtherProperty(uint32_t code, uint32_t value, uint32_t state) {
   SettleBreak();
   switch (code) {
     case OW_PROP_ATTRIBUTE:
-      if (const auto bit = AttributeBit(value)) {
-        style_.attributes = static_cast<AttributeSet>(
-            state != 0 ? style_.attributes | *bit : style_.attributes & ~*bit);
-        StyleChanged();
-      }
+      ToggleAttribute(value, state);
       break;
     case OW_PROP_ALIGNMENT:
       alignment_ = value == 3 ? Alignment::kCentre : Alignment::kLeft;
@@ -187,7 +275,10 @@ void DocumentModel::OnProperty(uint32_t code, uint32_t value, uint32_t state,
       collecting_tab_stops_ = true;
       break;
     case OW_PROP_TABS_END:
-      if (collecting_tab_stops_) tab_stops_ = incoming_tab_stops_;
+      if (collecting_tab_stops_) {
+        tab_stops_ = incoming_tab_stops_;
+        ++stops_version_;
+      }
       collecting_tab_stops_ = false;
       break;
     default:

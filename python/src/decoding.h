@@ -51,8 +51,10 @@ struct DecodeOptions {
     return resume ? resume->region : owmodel::Region::kHeader;
   }
 
-  owmodel::ModelOptions Model(owmodel::RunStyles styles) const {
-    return {.encoding = encoding, .run_styles = styles};
+  owmodel::ModelOptions Model(
+      owmodel::RunStyles styles,
+      owmodel::Content content = owmodel::Content::kPieces) const {
+    return {.encoding = encoding, .run_styles = styles, .content = content};
   }
   // Whether a paragraph of `region` is handed to the host.
   bool Wanted(owmodel::Region region) const {

@@ -179,7 +179,8 @@ std::tuple<py::str, bool, uint64_t> DecodeText(const Source& source,
   Outcome outcome;
   {
     py::gil_scoped_release unlocked;
-    owmodel::DocumentModel model(gatherer, options.Model(owmodel::RunStyles::kIgnored));
+    owmodel::DocumentModel model(gatherer, options.Model(owmodel::RunStyles::kIgnored,
+                                                         owmodel::Content::kPlainText));
     RestoreUnannouncedState(model, options);
     outcome = DecodeAll(source, options, model);
     model.Finish();

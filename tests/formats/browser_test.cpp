@@ -48,47 +48,64 @@ std::string Output(const std::string& command) {
   return output;
 }
 
-// Appended to the page: measures the layout and reports it in an attribute
-// of <body>, which --dump-dom shows.
-constexpr const char* kProbe = R"(<script>
+// Measures the layout of the document element: the column each tab's text
+// goes on at (of the characters after '|' in the source, which the script
+// marks), centring, lines that must not print over each other, the
+// hanging indent, and every paragraph's box relative to the document's
+// content box. Reports it in an attribute of <body>, which --dump-dom shows.
+constexpr const char* kLayoutProbe = R"(<script>
 const doc = document.querySelector('.ow-document');
 const meter = document.createElement('span');
 meter.textContent = '0000000000';
 doc.appendChild(meter);
 const ch = meter.getBoundingClientRect().width / 10;
 meter.remove();
-const report = [];
-for (const p of document.querySelectorAll('p[data-tab-stops]')) {
-  const left = p.getBoundingClientRect().left;
-  const ends = [...p.querySelectorAll('.ow-tab')].map(
-      t => Math.round((t.getBoundingClientRect().right - left) / ch));
-  if (ends.length > 0) report.push('tabs:' + ends.join(','));
-}
-for (const p of document.querySelectorAll('p')) {
-  if (getComputedStyle(p).textAlign === 'center') report.push('centred:' + p.textContent);
-}
-// A line spacing below the text's height must not print lines over each
-// other: the second line starts at least a font height below the first.
-for (const p of document.querySelectorAll('p')) {
-  if (!p.textContent.startsWith('tight')) continue;
-  const [first, second] = [...p.childNodes].filter(n => n.nodeType === Node.TEXT_NODE);
-  const top = node => {
-    const range = document.createRange();
-    range.selectNodeContents(node);
-    return range.getBoundingClientRect().top;
-  };
-  const height = parseFloat(getComputedStyle(p).fontSize);
-  report.push('tight:' + (top(second) - top(first) >= height ? 'apart' : 'overlapping'));
-}
-const hanging = document.querySelector('p[style*="padding-left"]');
-if (hanging) {
-  const rects = [...hanging.querySelectorAll('br')].map(b => b.nextSibling);
+const style = getComputedStyle(doc);
+const origin = doc.getBoundingClientRect();
+const left0 = origin.left + parseFloat(style.borderLeftWidth) + parseFloat(style.paddingLeft);
+const top0 = origin.top + parseFloat(style.borderTopWidth) + parseFloat(style.paddingTop);
+const box = node => {
   const range = document.createRange();
-  range.selectNodeContents(rects[0]);
-  const second = range.getBoundingClientRect().left - hanging.getBoundingClientRect().left;
+  range.selectNodeContents(node);
+  return range.getBoundingClientRect();
+};
+// The column of the first character of `text` in paragraph p.
+const column = (p, text) => {
+  const walker = document.createTreeWalker(p, NodeFilter.SHOW_TEXT);
+  for (let node; (node = walker.nextNode());) {
+    const at = node.data.indexOf(text);
+    if (at < 0) continue;
+    const range = document.createRange();
+    range.setStart(node, at);
+    range.setEnd(node, at + 1);
+    return Math.round((range.getBoundingClientRect().left - p.getBoundingClientRect().left) / ch);
+  }
+  return -1;
+};
+const report = [];
+for (const p of doc.querySelectorAll('p')) {
+  if (p.textContent.startsWith('ab')) report.push('tabs:' + column(p, 'cd') + ',' + column(p, 'e'));
+  if (getComputedStyle(p).textAlign === 'center') report.push('centred:' + p.textContent);
+  // A line spacing below the text's height must not print lines over each
+  // other: the second line starts at least a font height below the first.
+  if (p.textContent.startsWith('tight')) {
+    const [first, second] = [...p.childNodes].filter(n => n.nodeType === Node.TEXT_NODE);
+    const height = parseFloat(getComputedStyle(p).fontSize);
+    report.push('tight:' + (box(second).top - box(first).top >= height ? 'apart' : 'overlapping'));
+  }
+}
+const hanging = [...doc.querySelectorAll('p')].find(p => p.textContent.startsWith('first'));
+if (hanging) {
+  const second = box(hanging.querySelector('br').nextSibling).left -
+                 hanging.getBoundingClientRect().left;
   report.push('hanging:' + Math.round(second / ch));
 }
+const boxes = [...doc.querySelectorAll('p')].map(p => {
+  const r = p.getBoundingClientRect();
+  return [r.left - left0, r.top - top0, r.height].map(Math.round).join(",");
+});
 document.body.setAttribute('data-layout', report.join(' '));
+document.body.setAttribute('data-boxes', boxes.join(' '));
 </script>
 )";
 
@@ -111,38 +128,58 @@ std::string DumpDom(const std::string& chromium, const std::string& page) {
   return dom;
 }
 
+// The value of attribute `name` of the first element that has it.
+std::string Attribute(const std::string& dom, const std::string& name) {
+  const std::string key = name + "=\"";
+  const std::size_t at = dom.find(key);
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + key.size();
+  return dom.substr(start, dom.find('"', start) - start);
+}
+
+// Headers, a footer, tab stops at columns 8 and 16, attributes, an empty
+// paragraph, a line spacing below the text's height, a hanging indent.
+std::string SampleScript() {
+  return std::string(kAnnouncements) +
+         "EmitProperty 12 3 0 0\nText Head <&> line\nEmitBreak 1\nEmitProperty 12 1 0 0\n"
+         "BeginRegion 2685009920 1024 0\nText Foot\nEmitBreak 1\nEndRegion\n"
+         "EmitProperty 21 0 0 0\nEmitTabStop 1 0 1152\nEmitTabStop 1 0 2304\n"
+         "EmitProperty 23 0 0 0\nText ab\nEmitSpecialChar 1\nText cd\nEmitSpecialChar 1\n"
+         "Text e\nEmitBreak 1\n"
+         "EmitProperty 8 2 1 0\nText bold\nEmitProperty 8 2 0 0\nEmitProperty 8 11 1 0\n"
+         "Text gone\nEmitProperty 8 11 0 0\nEmitBreak 1\nEmitBreak 1\n"
+         "EmitLineSpacing 3 60 0 0\nText tight\nEmitBreak 1\nEmitSpecialChar 4\nText "
+         "lines\n"
+         "EmitBreak 1\nEmitLineSpacing 3 240 0 0\n"
+         "Text first\nEmitProperty 13 720 0 0\nEmitBreak 1\nEmitSpecialChar 4\n"
+         "EmitProperty 13 0 0 0\nText next\nEmitBreak 1\nEmitBreak 2\n";
+}
+
+// The document element as written, from its start tag to its end tag.
+std::string ArticleOf(const std::string& html) {
+  const std::size_t start = html.find("<article");
+  const std::size_t end = html.find("</article>");
+  return html.substr(start, end + std::string("</article>").size() - start);
+}
+
 TEST(Browser, ChromiumBuildsTheDocumentAsWrittenAndLaysItOut) {
   const std::string chromium = FindChromium();
   if (chromium.empty()) GTEST_SKIP() << "no chromium found (set OW_CHROMIUM to use one)";
 
-  const std::string script =
-      std::string(kAnnouncements) +
-      "EmitProperty 12 3 0 0\nText Head <&> line\nEmitBreak 1\nEmitProperty 12 1 0 0\n"
-      "BeginRegion 2685009920 1024 0\nText Foot\nEmitBreak 1\nEndRegion\n"
-      "EmitProperty 21 0 0 0\nEmitTabStop 1 0 1152\nEmitTabStop 1 0 2304\n"
-      "EmitProperty 23 0 0 0\nText ab\nEmitSpecialChar 1\nText cd\nEmitSpecialChar 1\n"
-      "Text e\nEmitBreak 1\n"
-      "EmitProperty 8 2 1 0\nText bold\nEmitProperty 8 2 0 0\nEmitProperty 8 11 1 0\n"
-      "Text gone\nEmitProperty 8 11 0 0\nEmitBreak 1\nEmitBreak 1\n"
-      "EmitLineSpacing 3 60 0 0\nText tight\nEmitBreak 1\nEmitSpecialChar 4\nText lines\n"
-      "EmitBreak 1\nEmitLineSpacing 3 240 0 0\n"
-      "Text first\nEmitProperty 13 720 0 0\nEmitBreak 1\nEmitSpecialChar 4\n"
-      "EmitProperty 13 0 0 0\nText next\nEmitBreak 1\nEmitBreak 2\n";
-  std::string page = Render(Format::kHtml, script);
-  page.insert(page.rfind("</body>"), kProbe);
+  std::string page = Render(Format::kHtml, SampleScript());
+  const std::string article = ArticleOf(page);
+  page.insert(page.rfind("</body>"), kLayoutProbe);
   const std::string dom = DumpDom(chromium, page);
   ASSERT_NE(dom.find("<html"), std::string::npos) << "chromium gave no DOM:\n" << dom;
 
-  EXPECT_NE(
-      dom.find("data-layout=\"tabs:8,16 centred:Head &lt;&amp;&gt; line tight:apart "
-               "hanging:5\""),
-      std::string::npos)
+  // Every element where it was written, none moved, closed or added by the
+  // parser: the document element serializes to the very bytes written.
+  EXPECT_NE(dom.find(article), std::string::npos) << article << "\n---\n" << dom;
+  EXPECT_EQ(Attribute(dom, "data-layout"),
+            "centred:Head &lt;&amp;&gt; line tabs:8,16 tight:apart hanging:5")
       << dom;
-  EXPECT_NE(dom.find("<header class=\"ow-header\""), std::string::npos);
-  EXPECT_NE(dom.find("<footer class=\"ow-footer\""), std::string::npos);
-  EXPECT_NE(dom.find("<b>bold</b><s>gone</s></p>"), std::string::npos);
   std::size_t paragraphs = 0;
-  for (std::size_t at = 0; (at = dom.find("<p ", at)) != std::string::npos; ++at)
+  for (std::size_t at = 0; (at = dom.find("<p", at)) != std::string::npos; ++at)
     ++paragraphs;
   EXPECT_EQ(paragraphs, 7u);  // Head, Foot, tabs, bold, empty, tight, first/next
 }
@@ -159,37 +196,37 @@ document.body.setAttribute('data-blocks', look(document.querySelector('header'))
 </script>
 )";
 
-// A fragment dropped into a page without its style sheet looks as it does on
-// its own page.
-TEST(Browser, AFragmentKeepsTheLookOfTheHeaderAndFooter) {
+// A fragment dropped into a page of its own style, which sets the font and
+// its own rules for paragraphs, looks as it does on its own page: the same
+// header and footer, and every paragraph in the same box, with its tabs,
+// indent and line heights.
+TEST(Browser, AFragmentLooksInAnotherPageAsOnItsOwn) {
   const std::string chromium = FindChromium();
   if (chromium.empty()) GTEST_SKIP() << "no chromium found (set OW_CHROMIUM to use one)";
 
-  const std::string script =
-      std::string(kAnnouncements) +
-      "Text Head\nEmitBreak 1\nBeginRegion 0 1024 0\nText Foot\n"
-      "EmitBreak 1\nEndRegion\nText Body\nEmitBreak 1\nEmitBreak 2\n";
-  std::string page = Render(Format::kHtml, script);
-  page.insert(page.rfind("</body>"), kBlockProbe);
+  std::string page = Render(Format::kHtml, SampleScript());
+  page.insert(page.rfind("</body>"), std::string(kLayoutProbe) + kBlockProbe);
   RenderOptions fragment;
   fragment.html_fragment = true;
   const std::string host =
-      "<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"></head>\n<body>\n" +
-      Render(Format::kHtml, script, fragment) + kBlockProbe + "</body>\n</html>\n";
+      "<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><style>\n"
+      "body{font:15px/2 Georgia,serif;margin:3em;max-width:50em}\n"
+      "p{margin:1em 0;padding:0 .5em;line-height:1.7;font-size:14px;font-family:serif;"
+      "text-indent:1.5em;text-align:justify;white-space:normal}\n"
+      "</style></head>\n<body>\n<p>Before the document.</p>\n" +
+      Render(Format::kHtml, SampleScript(), fragment) + kLayoutProbe + kBlockProbe +
+      "</body>\n</html>\n";
 
-  auto blocks = [](const std::string& dom) {
-    const std::string key = "data-blocks=\"";
-    const std::size_t at = dom.find(key);
-    if (at == std::string::npos) return std::string();
-    return dom.substr(at + key.size(), dom.find('"', at + key.size()) - at - key.size());
-  };
-  const std::string on_page = blocks(DumpDom(chromium, page));
-  const std::string in_host = blocks(DumpDom(chromium, host));
-  ASSERT_FALSE(on_page.empty());
-  EXPECT_EQ(in_host, on_page);
+  const std::string on_page = DumpDom(chromium, page);
+  const std::string in_host = DumpDom(chromium, host);
+  ASSERT_FALSE(Attribute(on_page, "data-boxes").empty()) << on_page;
+  EXPECT_EQ(Attribute(in_host, "data-layout"), Attribute(on_page, "data-layout"));
+  EXPECT_EQ(Attribute(in_host, "data-boxes"), Attribute(on_page, "data-boxes"));
+  EXPECT_EQ(Attribute(in_host, "data-blocks"), Attribute(on_page, "data-blocks"));
   // The header's rule below it, the footer's above it.
-  const std::string header = on_page.substr(0, on_page.find(';'));
-  const std::string footer = on_page.substr(on_page.find(';') + 1);
+  const std::string blocks = Attribute(on_page, "data-blocks");
+  const std::string header = blocks.substr(0, blocks.find(';'));
+  const std::string footer = blocks.substr(blocks.find(';') + 1);
   EXPECT_NE(header.find("/1px solid rgb(153, 153, 153)/"), std::string::npos) << header;
   EXPECT_NE(footer.find("/1px solid rgb(153, 153, 153)/"), std::string::npos) << footer;
 }

@@ -13,8 +13,17 @@ RenderOptions Fragment() {
   return options;
 }
 
-constexpr const char* kPlain =
-    "<p style=\"margin:0;white-space:pre-wrap;line-height:12pt\">";
+// A fragment's paragraph, left-aligned or centred, before what else varies
+// from paragraph to paragraph.
+constexpr const char* kLeft =
+    "<p style=\"margin:0;padding:0;text-indent:0;white-space:pre-wrap;font:inherit;"
+    "text-align:left";
+constexpr const char* kCentre =
+    "<p style=\"margin:0;padding:0;text-indent:0;white-space:pre-wrap;font:inherit;"
+    "text-align:center";
+// A first paragraph in the document's line height, so that the one after it
+// shows its own.
+constexpr const char* kFirst = "Text first\nEmitBreak 1\n";
 
 struct HtmlCase {
   const char* name;
@@ -23,64 +32,86 @@ struct HtmlCase {
 };
 
 TEST(HtmlRenderer, WritesParagraphContentAndFormat) {
+  const std::string p = kLeft;
   const HtmlCase cases[] = {
       {"text is escaped", "Text a<b>&\"c\"\nEmitBreak 1\n",
-       std::string(kPlain) + "a&lt;b&gt;&amp;&quot;c&quot;</p>"},
-      {"attributes nest in table order and survive announcements",
+       p + "\">a&lt;b&gt;&amp;\"c\"</p>"},
+      {"an element stays open while the runs have its attribute",
        "EmitProperty 8 10 1 0\nText a\nEmitProperty 8 2 1 0\nText b\nEmitProperty 8 2 1 "
-       "0\n"
-       "EmitProperty 8 4 0 0\nText c\nEmitProperty 8 10 0 0\nEmitProperty 8 11 1 0\nText "
-       "d\n"
-       "EmitBreak 1\n",
-       std::string(kPlain) + "<i>a</i><b><i>bc</i></b><b><s>d</s></b></p>"},
+       "0\nEmitProperty 8 4 0 0\nText c\nEmitProperty 8 10 0 0\nEmitProperty 8 11 1 0\n"
+       "Text d\nEmitBreak 1\n",
+       p + "\"><i>a<b>bc</b></i><b><s>d</s></b></p>"},
+      {"... across tabs and soft line ends, and the paragraph's end closes it",
+       "EmitProperty 8 2 1 0\nText a\nEmitSpecialChar 1\nText b\nEmitProperty 8 10 1 0\n"
+       "Text c\nEmitBreak 1\nEmitSpecialChar 4\nText d\nEmitProperty 8 2 0 0\nText e\n"
+       "EmitBreak 1\nText f\nEmitBreak 1\n",
+       p + "\"><b>a b<i>c<br>d</i></b><i>e</i></p>\n" + p + "\"><i>f</i></p>"},
       {"soft line end and empty paragraph",
        "Text a\nEmitBreak 1\nEmitSpecialChar 4\nText b\nEmitBreak 1\nEmitBreak 1\n",
-       std::string(kPlain) + "a<br>b</p>\n" + kPlain + "<br></p>"},
+       p + "\">a<br>b</p>\n" + p + "\"><br></p>"},
       {"centred paragraph takes the alignment in force at its end",
        "EmitProperty 12 3 0 0\nText t\nEmitBreak 1\nEmitProperty 12 1 0 0\nText "
        "n\nEmitBreak 1\n",
-       "line-height:12pt;text-align:center\">t</p>\n" + std::string(kPlain) + "n</p>"},
+       kCentre + std::string("\">t</p>\n") + p + "\">n</p>"},
       {"indent reported at a line end makes a hanging indent",
        "Text a\nEmitProperty 13 720 0 0\nEmitBreak 1\nEmitSpecialChar 4\n"
        "EmitProperty 13 0 0 0\nText b\nEmitBreak 1\n",
-       "line-height:12pt;padding-left:5ch;text-indent:-5ch\">a<br>b</p>"},
-      {"line spacing", "EmitLineSpacing 3 360 0 0\nText a\nEmitBreak 1\n",
-       "line-height:18pt\">a</p>"},
-      {"tabs reach the next stop beyond the column, else one column",
+       p + ";padding-left:5ch;text-indent:-5ch\">a<br>b</p>"},
+      {"the document's line height is the first paragraph's",
+       "EmitLineSpacing 3 360 0 0\nText a\nEmitBreak 1\nText b\nEmitBreak 1\n",
+       "line-height:18pt\">\n<section class=\"ow-body\">\n" + p + "\">a</p>\n" + p +
+           "\">b</p>"},
+      {"a paragraph's own line height",
+       kFirst + std::string("EmitLineSpacing 3 360 0 0\n"
+                            "Text a\nEmitBreak 1\n"),
+       p + ";line-height:18pt\">a</p>"},
+      {"tabs are spaces to the next stop beyond the column, else one column",
        "EmitProperty 21 0 0 0\nEmitTabStop 1 0 288\nEmitTabStop 1 0 1152\n"
        "EmitProperty 23 0 0 0\nText abc\nEmitSpecialChar 1\nText d\nEmitSpecialChar 1\n"
        "EmitSpecialChar 1\nEmitBreak 1\n",
-       " data-tab-stops=\"288 1152\">abc<span class=\"ow-tab\" "
-       "style=\"display:inline-block;width:5ch\"></span>d<span class=\"ow-tab\" "
-       "style=\"display:inline-block;width:1ch\"></span><span class=\"ow-tab\" "
-       "style=\"display:inline-block;width:1ch\"></span></p>"},
-      {"other font and height", "EmitFont 2\nEmitCharHeight 30\nText x\nEmitBreak 1\n",
-       "<span data-font=\"2\" style=\"font-size:15pt\">x</span></p>"},
+       p + "\">abc     d  </p>"},
+      {"other font and height, and a line as tall as the text",
+       "EmitFont 2\nEmitCharHeight 30\nText x\nEmitBreak 1\n",
+       p + ";line-height:15pt\"><span data-font=\"2\" "
+           "style=\"font-size:15pt\">x</span></p>"},
       {"a line spacing below the text's height is raised to it",
-       "EmitLineSpacing 3 120 0 0\nText a\nEmitBreak 1\n", "line-height:12pt\">a</p>"},
+       kFirst + std::string("EmitLineSpacing 3 120 0 0\nText a\nEmitBreak 1\n"),
+       p + "\">a</p>"},
       {"... to the height of the paragraph's tallest text",
-       "EmitLineSpacing 3 240 0 0\nText a\nEmitCharHeight 30\nText b\nEmitBreak 1\n",
-       "line-height:15pt\">a<span style=\"font-size:15pt\">b</span></p>"},
+       kFirst + std::string("Text a\nEmitCharHeight 30\nText b\nEmitBreak 1\n"),
+       p + ";line-height:15pt\">a<span style=\"font-size:15pt\">b</span></p>"},
       {"... and of an empty paragraph to the document's",
-       "EmitLineSpacing 3 60 0 0\nEmitBreak 1\nEmitBreak 1\n",
-       "line-height:12pt\"><br></p>"},
+       kFirst + std::string("EmitLineSpacing 3 60 0 0\nEmitBreak 1\n"),
+       p + "\"><br></p>"},
       {"an indent beyond the ruler stops at the column past its last stop",
        "EmitProperty 21 0 0 0\nEmitTabStop 1 0 576\nEmitProperty 23 0 0 0\nText a\n"
        "EmitProperty 13 60624 0 0\nEmitBreak 1\nEmitSpecialChar 4\nEmitProperty 13 0 0 "
        "0\n"
        "Text b\nEmitBreak 1\n",
-       "line-height:12pt;padding-left:5ch;text-indent:-5ch\" "
-       "data-tab-stops=\"576\">a<br>b"},
+       p + ";padding-left:5ch;text-indent:-5ch\">a<br>b"},
       {"... and without stops at the widest a ruler holds",
        "Text a\nEmitProperty 13 60624 0 0\nEmitBreak 1\nEmitSpecialChar 4\n"
        "EmitProperty 13 0 0 0\nText b\nEmitBreak 1\n",
-       "line-height:12pt;padding-left:256ch;text-indent:-256ch\">a<br>b"},
+       p + ";padding-left:256ch;text-indent:-256ch\">a<br>b"},
   };
   for (const HtmlCase& c : cases) {
     const std::string html =
         Render(Format::kHtml, InBody(c.script) + "EmitBreak 2\n", Fragment());
     EXPECT_NE(html.find(c.paragraph), std::string::npos) << c.name << "\n" << html;
   }
+}
+
+// On the page, the style sheet says once what every paragraph shares.
+TEST(HtmlRenderer, PageParagraphsShareTheirRuleInTheStyleSheet) {
+  const std::string page =
+      Render(Format::kHtml, InBody("Text a\nEmitBreak 1\nEmitProperty 12 3 0 0\nText "
+                                   "b\nEmitBreak 1\nEmitBreak 2\n"));
+  EXPECT_NE(page.find("<style>\n"), std::string::npos);
+  EXPECT_NE(page.find(".ow-document p{margin:0;white-space:pre-wrap}\n"),
+            std::string::npos);
+  EXPECT_NE(page.find("<p>a</p>\n<p style=\"text-align:center\">b</p>\n"),
+            std::string::npos)
+      << page;
 }
 
 TEST(HtmlRenderer, PageHasBlocksInReadingOrderAndFragmentOnlyTheDocument) {

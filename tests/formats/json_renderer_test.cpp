@@ -18,10 +18,7 @@ TEST(JsonRenderer, WritesTheDocumentModel) {
       "EmitBreak 2\n";
   EXPECT_EQ(Render(Format::kJson, script), R"({
   "model": "owconvert-document",
-  "version": 1,
-  "complete": true,
-  "defaults": {"font": 1, "charHeight": 24},
-  "fonts": [1, 2],
+  "version": 2,
   "regions": {
     "header": [
       {"alignment": "left", "indent": 0, "lineSpacing": 240, "tabStops": [],
@@ -39,7 +36,43 @@ TEST(JsonRenderer, WritesTheDocumentModel) {
        ]}
     ],
     "footer": []
-  }
+  },
+  "defaults": {"font": 1, "charHeight": 24},
+  "fonts": [1, 2],
+  "complete": true
+}
+)");
+}
+
+// The footer, which the document holds before the body, is written after
+// it, as the page shows it; strings of any length are escaped.
+TEST(JsonRenderer, WritesTheFooterAfterTheBodyAndEscapesStringsOfAnyLength) {
+  const std::string script = std::string(kAnnouncements) +
+                             "BeginRegion 0 1024 0\nText \"\nEmitBreak 1\nEndRegion\n"
+                             "Text abcdefgh\"ij\\\nEmitBreak 1\nEmitBreak 2\n";
+  const std::string json = Render(Format::kJson, script);
+  const std::size_t body = json.find("\"body\": [");
+  const std::size_t footer = json.find("\"footer\": [");
+  ASSERT_NE(body, std::string::npos) << json;
+  EXPECT_LT(body, footer) << json;
+  EXPECT_NE(json.find("\"text\": \"abcdefgh\\\"ij\\\\\"", body), std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"text\": \"\\\"\"", footer), std::string::npos) << json;
+  EXPECT_NE(json.find("\"header\": [],\n"), std::string::npos) << json;
+}
+
+TEST(JsonRenderer, WritesEveryRegionOfADocumentWithoutText) {
+  EXPECT_EQ(Render(Format::kJson, InBody("EmitBreak 2\n")), R"({
+  "model": "owconvert-document",
+  "version": 2,
+  "regions": {
+    "header": [],
+    "body": [],
+    "footer": []
+  },
+  "defaults": {"font": 1, "charHeight": 24},
+  "fonts": [],
+  "complete": true
 }
 )");
 }

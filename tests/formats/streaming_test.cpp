@@ -1,6 +1,6 @@
-// Text, HTML and Markdown are written as the document goes: the body leaves the
-// renderer before the document ends, and the bytes are the same however
-// the output falls across the renderer's buffer.
+// Text, HTML, JSON and Markdown are written as the document goes: the body
+// leaves the renderer before the document ends, and the bytes are the same
+// however the output falls across the renderer's buffer.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -29,7 +29,8 @@ Paragraphs Body(int count, std::size_t size) {
 
 TEST(Streaming, BodyLeavesTheRendererBeforeTheDocumentEnds) {
   const Paragraphs body = Body(200, 1000);  // 200 KB, more than the buffer holds
-  for (const Format format : {Format::kText, Format::kHtml, Format::kMarkdown}) {
+  for (const Format format :
+       {Format::kText, Format::kHtml, Format::kJson, Format::kMarkdown}) {
     std::ostringstream out;
     const auto renderer = MakeRenderer(format, {}, out);
     Play(InBody(body.script), renderer->sink());
@@ -73,14 +74,17 @@ TEST(Streaming, TextIsTheSameAcrossTheBufferBoundaries) {
 TEST(Streaming, HtmlParagraphsWaitForTheFirstFontAndHeight) {
   RenderOptions fragment;
   fragment.html_fragment = true;
-  const std::string p = "<p style=\"margin:0;white-space:pre-wrap;line-height:12pt\">";
+  const std::string p =
+      "<p style=\"margin:0;padding:0;text-indent:0;white-space:pre-wrap;font:inherit;"
+      "text-align:left\">";
   EXPECT_EQ(
       Render(Format::kHtml,
              "Text a\nEmitBreak 1\nEmitFont 3\nEmitCharHeight 24\nText b\n"
              "EmitBreak 2\n",
              fragment),
       "<article class=\"ow-document\" style=\"font-family:'Courier "
-      "New',Courier,monospace;font-size:12pt\">\n<header class=\"ow-header\" "
+      "New',Courier,monospace;font-size:12pt;line-height:12pt\">\n<header "
+      "class=\"ow-header\" "
       "style=\"color:#333;border-bottom:1px solid "
       "#999;padding-bottom:.5em;margin-bottom:1em\">\n" +
           p + "<span data-font=\"0\">a</span></p>\n" + p +

@@ -105,6 +105,11 @@ TEST(Paragraphs, AreAssembledFromTheEvents) {
            "EmitBreak 2\n"),
        {"body document end stops 288 1152: \"abc\" tab 3>8 stop 1 \"d\" tab 9>10 no stop "
         "tab 10>11 no stop"}},
+      {"a ruler out of order: the first stop in its order beyond the column",
+       InBody("EmitProperty 21 0 0 0\nEmitTabStop 1 0 1152\nEmitTabStop 1 0 576\n"
+              "EmitProperty 23 0 0 0\nText a\nEmitSpecialChar 1\nEmitSpecialChar 1\n"
+              "EmitBreak 2\n"),
+       {"body document end stops 1152 576: \"a\" tab 1>8 stop 0 tab 8>9 no stop"}},
       {"a soft line end brings the column back to the indent",
        InBody(stops + "Text ab\nEmitProperty 13 720 0 0\nEmitBreak 1\nEmitSpecialChar 4\n"
                       "EmitProperty 13 0 0 0\nEmitSpecialChar 1\nText x\nEmitBreak 2\n"),
@@ -127,6 +132,21 @@ TEST(Paragraphs, AreAssembledFromTheEvents) {
               "c\nEmitBreak 2\n"),
        {"body document end: \"ab\" tab 2>3 no stop \"c\"{bold}"},
        {.run_styles = owmodel::RunStyles::kIgnored}},
+      {"the run after a tab, mark or soft line end is never handed over empty",
+       InBody(
+           "Text a\nEmitSpecialChar 1\nEmitProperty 8 2 1 0\nText b\nEmitSpecialChar 6\n"
+           "EmitSpecialChar 1\nEmitProperty 8 2 0 0\nEmitBreak 1\nEmitSpecialChar 4\n"
+           "EmitFont 2\nEmitSpecialChar 1\nEmitBreak 1\nEmitSpecialChar 6\nEmitBreak "
+           "2\n"),
+       {"body break: \"a\" tab 1>2 no stop \"b\"{bold} mark{bold} tab 4>5 no stop br "
+        "tab 0>1 no stop",
+        "body document end: mark{font 2}"}},
+      {"plain text content: every piece's bytes in text runs of the styles kept",
+       InBody(
+           "Text a\nEmitSpecialChar 1\nEmitProperty 8 2 1 0\nText b\nEmitSpecialChar 6\n"
+           "EmitBreak 1\nEmitSpecialChar 4\nEmitSpecialChar 1\nText c\nEmitBreak 2\n"),
+       {"body document end: \"a\t\" \"b\u00a0\n\tc\"{bold}"},
+       {.content = owmodel::Content::kPlainText}},
       {"code page: control glyphs, dropped codes; columns count characters",
        InBody("EmitChar 130\nEmitChar 17\nEmitChar 0\nEmitChar 65535\nEmitSpecialChar 6\n"
               "EmitSpecialChar 1\nEmitBreak 2\n"),
@@ -146,6 +166,53 @@ TEST(Paragraphs, AreAssembledFromTheEvents) {
   };
   for (const ParagraphCase& c : cases) {
     EXPECT_EQ(Model(c.steps, c.options).paragraphs, c.expected) << c.name;
+  }
+}
+
+// Every length up to three words, with characters of one, two and three
+// bytes at every place.
+TEST(Paragraphs, CodePointsCountsTheCharactersOfTextOfEveryLength) {
+  const std::string characters[] = {"a", "\u00e9", "\u20ac"};
+  for (std::size_t shift = 0; shift < 3; ++shift) {
+    std::string text;
+    uint32_t count = 0;
+    while (text.size() <= 24) {
+      EXPECT_EQ(owmodel::CodePoints(text), count) << text.size() << " bytes";
+      text += characters[(count + shift) % 3];
+      ++count;
+    }
+  }
+}
+
+// A host that needs no tab targets gets the same pieces with default ones.
+TEST(Paragraphs, TabTargetsMayBeLeftOut) {
+  struct Pieces : owmodel::ParagraphSink {
+    void OnParagraph(owmodel::Paragraph& paragraph,
+                     const owmodel::DocumentFacts&) override {
+      for (const auto targets : {owmodel::Paragraph::TabTargets::kFound,
+                                 owmodel::Paragraph::TabTargets::kLeftOut}) {
+        auto& list = targets == owmodel::Paragraph::TabTargets::kFound ? found : left_out;
+        paragraph.ForEachRun(
+            [&list](const owmodel::Piece& piece) { list.push_back(piece); }, targets);
+      }
+    }
+    std::vector<owmodel::Piece> found, left_out;
+  } pieces;
+  owmodel::DocumentModel model(pieces);
+  owrender::testing::Play(std::string(kEmptyBlocks) +
+                              "EmitProperty 21 0 0 0\nEmitTabStop 1 0 1152\n"
+                              "EmitProperty 23 0 0 0\nText ab\nEmitSpecialChar 1\n"
+                              "EmitSpecialChar 6\nText c\nEmitBreak 2\n",
+                          model);
+  model.Finish();
+  ASSERT_EQ(pieces.found.size(), 3u);
+  ASSERT_EQ(pieces.left_out.size(), 3u);
+  EXPECT_EQ(pieces.found[1].tab, (owmodel::TabTarget{2, 0, 8, 1152}));
+  EXPECT_EQ(pieces.left_out[1].tab, owmodel::TabTarget{});
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(pieces.left_out[i].kind, pieces.found[i].kind);
+    EXPECT_EQ(pieces.left_out[i].text, pieces.found[i].text);
+    EXPECT_EQ(pieces.left_out[i].style, pieces.found[i].style);
   }
 }
 

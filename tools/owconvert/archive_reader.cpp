@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cerrno>
 
+#include "gzip_stream.h"
+#include "inflating_thread.h"
 #include "manifest.h"
 
 namespace owconvert {
@@ -17,6 +19,9 @@ namespace {
 // is wanted: readers passing over others' members) to the largest.
 constexpr std::size_t kFirstReadBlock = 4 * 1024;
 constexpr std::size_t kReadBlock = 128 * 1024;
+// What follows the end of an archive in a gzip file is inflated up to
+// about this much: a tar's padding is at most 10 KiB.
+constexpr uint64_t kRestChecked = uint64_t{1} << 20;
 
 archive* NewReader() {
   archive* handle = archive_read_new();
@@ -114,10 +119,49 @@ bool IsArchive(std::span<const uint8_t> prefix) {
   return taken;
 }
 
+// A gzip file inflated a few blocks ahead by a thread of its own.
+struct ArchiveReader::GzipSource {
+  explicit GzipSource(const ArchiveBytes& bytes) : inflating(bytes) {}
+
+  InflatingThread inflating;
+
+  static la_ssize_t Read(archive* handle, void* self, const void** buffer) {
+    auto& source = *static_cast<GzipSource*>(self);
+    std::span<const uint8_t> block;
+    std::string error;
+    if (!source.inflating.Next(block, error)) {
+      archive_set_error(handle, EIO, "%s", error.c_str());
+      return ARCHIVE_FATAL;
+    }
+    *buffer = block.data();
+    return static_cast<la_ssize_t>(block.size());
+  }
+
+  // Inflates what follows the archive's end, up to a bound past which the
+  // stream is left unread: false with `error` set when it is damaged.
+  bool ReadsToItsEnd(std::string& error) {
+    uint64_t inflated = 0;
+    std::span<const uint8_t> block;
+    while (inflated <= kRestChecked) {
+      if (!inflating.Next(block, error)) return false;
+      if (block.empty()) return true;
+      inflated += block.size();
+    }
+    return true;
+  }
+};
+
 ArchiveReader::ArchiveReader(archive* handle) : archive_(handle) {}
 
 ArchiveReader::~ArchiveReader() {
   if (archive_ != nullptr) archive_read_free(archive_);
+}
+
+std::unique_ptr<ArchiveReader> ArchiveReader::New(std::string& error) {
+  std::unique_ptr<ArchiveReader> reader(new ArchiveReader(NewReader()));
+  if (reader->archive_ != nullptr) return reader;
+  error = "out of memory";
+  return nullptr;
 }
 
 bool ArchiveReader::Start(ArchiveReader& reader, int result, std::string& error) {
@@ -126,44 +170,41 @@ bool ArchiveReader::Start(ArchiveReader& reader, int result, std::string& error)
   return false;
 }
 
-std::unique_ptr<ArchiveReader> ArchiveReader::OverFile(int fd, uint64_t size,
-                                                       std::string& error) {
-  std::unique_ptr<ArchiveReader> reader(new ArchiveReader(NewReader()));
-  if (reader->archive_ == nullptr) {
-    error = "out of memory";
-    return nullptr;
-  }
-  reader->source_ = std::make_unique<FileSource>();
-  reader->source_->fd = fd;
-  reader->source_->size = static_cast<int64_t>(size);
+std::unique_ptr<ArchiveReader> ArchiveReader::Open(const ArchiveBytes& bytes,
+                                                   std::string& error) {
+  std::unique_ptr<ArchiveReader> reader = New(error);
+  if (!reader) return nullptr;
   archive* handle = reader->archive_;
-  archive_read_set_callback_data(handle, reader->source_.get());
-  archive_read_set_read_callback(handle, &FileSource::Read);
-  archive_read_set_skip_callback(handle, &FileSource::Skip);
-  archive_read_set_seek_callback(handle, &FileSource::Seek);
-  if (!Start(*reader, archive_read_open1(handle), error)) return nullptr;
-  return reader;
-}
-
-std::unique_ptr<ArchiveReader> ArchiveReader::OverMemory(std::span<const uint8_t> bytes,
-                                                         std::string& error) {
-  std::unique_ptr<ArchiveReader> reader(new ArchiveReader(NewReader()));
-  if (reader->archive_ == nullptr) {
-    error = "out of memory";
-    return nullptr;
+  std::vector<uint8_t> scratch;
+  std::span<const uint8_t> magic;
+  if (bytes.Read(0, 2, scratch, magic) && IsGzip(magic)) {
+    reader->gzip_ = std::make_unique<GzipSource>(bytes);
+    archive_read_set_callback_data(handle, reader->gzip_.get());
+    archive_read_set_read_callback(handle, &GzipSource::Read);
+  } else if (bytes.fd >= 0) {
+    reader->file_ = std::make_unique<FileSource>();
+    reader->file_->fd = bytes.fd;
+    reader->file_->size = static_cast<int64_t>(bytes.size);
+    archive_read_set_callback_data(handle, reader->file_.get());
+    archive_read_set_read_callback(handle, &FileSource::Read);
+    archive_read_set_skip_callback(handle, &FileSource::Skip);
+    archive_read_set_seek_callback(handle, &FileSource::Seek);
   }
-  if (!Start(*reader,
-             archive_read_open_memory(reader->archive_, bytes.data(), bytes.size()),
-             error)) {
-    return nullptr;
-  }
+  const int result =
+      reader->gzip_ || reader->file_
+          ? archive_read_open1(handle)
+          : archive_read_open_memory(handle, bytes.memory.data(), bytes.memory.size());
+  if (!Start(*reader, result, error)) return nullptr;
   return reader;
 }
 
 ArchiveReader::Step ArchiveReader::Next(ArchiveEntry& entry, std::string& error) {
   archive_entry* header = nullptr;
   const int result = archive_read_next_header(archive_, &header);
-  if (result == ARCHIVE_EOF) return Step::kEnd;
+  if (result == ARCHIVE_EOF) {
+    if (gzip_ && !gzip_->ReadsToItsEnd(error)) return Step::kError;
+    return Step::kEnd;
+  }
   if (result < ARCHIVE_WARN) {
     error = ErrorText(archive_);
     return Step::kError;
@@ -222,7 +263,7 @@ bool ArchiveReader::ReadData(std::vector<uint8_t>& data, uint64_t size_hint,
 }
 
 bool ArchiveReader::IsPlainZip() const {
-  return archive_filter_count(archive_) == 1 &&
+  return !gzip_ && archive_filter_count(archive_) == 1 &&
          (archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
 }
 

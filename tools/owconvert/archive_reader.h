@@ -1,7 +1,10 @@
 // Archives read through libarchive as streams, never unpacked to disk: zip,
 // tar (plain, gzip, bzip2, xz, zstd and the other filters libarchive
 // knows), 7z, cpio and ISO 9660. A member's data is read into memory, where
-// the filter module can move back and forth in it.
+// the filter module can move back and forth in it. A gzip file is inflated
+// by ISA-L on a thread of its own (inflating_thread.h), about three times
+// as fast as libarchive's zlib filter, and libarchive reads the archive
+// inside it; every other compression is libarchive's.
 #ifndef OWCONVERT_ARCHIVE_READER_H
 #define OWCONVERT_ARCHIVE_READER_H
 
@@ -10,6 +13,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "archive_bytes.h"
 
 struct archive;
 
@@ -31,20 +36,20 @@ struct ArchiveEntry {
 
 class ArchiveReader {
  public:
-  // Reads `size` bytes of the file open on `fd` with pread, so several
-  // readers may share the descriptor. Null with `error` set when the bytes
-  // are no archive that libarchive reads.
-  static std::unique_ptr<ArchiveReader> OverFile(int fd, uint64_t size,
-                                                 std::string& error);
-  // Reads a buffer that outlives the reader.
-  static std::unique_ptr<ArchiveReader> OverMemory(std::span<const uint8_t> bytes,
-                                                   std::string& error);
+  // Reads the bytes (a file with pread, so that several readers may share
+  // its descriptor, or a buffer), whose file or buffer outlives the reader.
+  // Null with `error` set when they are no archive that libarchive reads.
+  static std::unique_ptr<ArchiveReader> Open(const ArchiveBytes& bytes,
+                                             std::string& error);
   ~ArchiveReader();
   ArchiveReader(const ArchiveReader&) = delete;
   ArchiveReader& operator=(const ArchiveReader&) = delete;
 
   enum class Step { kEntry, kEnd, kError };
-  // The next member's header; for kError, `error` says why.
+  // The next member's header; for kError, `error` says why. At the end of
+  // an archive in a gzip file, the rest of the gzip stream (a tar's
+  // padding) is inflated too, up to a bound, so that a trailer that lies
+  // is an error.
   Step Next(ArchiveEntry& entry, std::string& error);
 
   // Reads the current member's data into `data` (replacing what it held;
@@ -60,11 +65,14 @@ class ArchiveReader {
 
  private:
   struct FileSource;
+  struct GzipSource;
   explicit ArchiveReader(archive* handle);
+  static std::unique_ptr<ArchiveReader> New(std::string& error);
   static bool Start(ArchiveReader& reader, int result, std::string& error);
 
   archive* archive_;
-  std::unique_ptr<FileSource> source_;
+  std::unique_ptr<FileSource> file_;
+  std::unique_ptr<GzipSource> gzip_;
 };
 
 }  // namespace owconvert

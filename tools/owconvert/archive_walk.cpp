@@ -365,10 +365,7 @@ void Walk(const std::shared_ptr<ArchiveRun>& run) {
   RunContext& context = run->context;
   const ArchiveSource& source = run->source;
   std::string error;
-  const std::unique_ptr<ArchiveReader> reader =
-      source.bytes.fd >= 0
-          ? ArchiveReader::OverFile(source.bytes.fd, source.bytes.size, error)
-          : ArchiveReader::OverMemory(source.bytes.memory, error);
+  const std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(source.bytes, error);
   if (!reader) {
     InputPlace place{source.path, std::nullopt, {}, source.name, {}, {}, false};
     if (!source.member_prefix.empty())

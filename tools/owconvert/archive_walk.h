@@ -3,8 +3,9 @@
 // --max-unpacked, --max-ratio, --max-entries and --archive-depth.
 //
 // One thread walks the headers in order, judges the limits and each header,
-// and reads the members' data through libarchive (decompressing a tar.gz
-// or a 7z as it goes); the members are converted by whichever threads are
+// and reads the members' data through libarchive (decompressing a tar.xz
+// or a 7z as it goes; a gzip file is inflated a few blocks ahead by a
+// thread of its own); the members are converted by whichever threads are
 // free, the walking one among them when the others are busy, so that
 // reading and converting overlap. A zip file's stored and deflated members
 // are not read by the walk at all: the thread that converts one reads it

@@ -21,9 +21,7 @@ bool MemberRereader::Read(std::size_t index, std::vector<uint8_t>& data,
     }
   }
   if (!placed.reader) {
-    placed.reader = bytes_.fd >= 0
-                        ? ArchiveReader::OverFile(bytes_.fd, bytes_.size, error)
-                        : ArchiveReader::OverMemory(bytes_.memory, error);
+    placed.reader = ArchiveReader::Open(bytes_, error);
     if (!placed.reader) return false;
   }
   for (; placed.next <= index; ++placed.next) {

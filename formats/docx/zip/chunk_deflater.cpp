@@ -18,9 +18,12 @@ struct ChunkDeflater::Chunk {
 };
 
 // Compresses one chunk at a time, in one call: ISA-L's stateless deflate at
-// its level 1, four to seven times faster than zlib's fastest level on this
-// XML at about its ratio. A chunk that is not its stream's last ends
-// byte-aligned by a full flush.
+// its level 0, several times faster than zlib's fastest level on this XML
+// at a ratio about a fifth worse. Its levels 1 and 2 find other matches
+// from one process to the next (they depend on where the buffers lie in
+// memory), which would break the promise of the same bytes for the same
+// document. A chunk that is not its stream's last ends byte-aligned by a
+// full flush.
 struct ChunkDeflater::Worker {
   void Compress(Chunk& chunk) {
     const std::string_view bytes = chunk.bytes.view();
@@ -33,9 +36,7 @@ struct ChunkDeflater::Worker {
       // bytes from one run to the next.
       isal_zstream stream{};
       isal_deflate_stateless_init(&stream);
-      stream.level = 1;
-      stream.level_buf = level_buffer.get();
-      stream.level_buf_size = kLevelBufferSize;
+      stream.level = 0;
       stream.flush = chunk.last ? NO_FLUSH : FULL_FLUSH;
       stream.end_of_stream = chunk.last ? 1 : 0;
       stream.next_in = reinterpret_cast<uint8_t*>(chunk.bytes.data());
@@ -51,10 +52,6 @@ struct ChunkDeflater::Worker {
     chunk.crc =
         crc32_gzip_refl(0, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
-
-  static constexpr uint32_t kLevelBufferSize = ISAL_DEF_LVL1_DEFAULT;
-  std::unique_ptr<uint8_t[]> level_buffer =
-      std::make_unique_for_overwrite<uint8_t[]>(kLevelBufferSize);
 };
 
 ChunkDeflater::ChunkDeflater(CompressedSink& sink, unsigned threads, JobFactory jobs)

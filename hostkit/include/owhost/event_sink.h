@@ -54,6 +54,12 @@ class EventSink {
   // that reaches its OnChar without a second indirect call; null (the
   // default) keeps the kit's trampoline, which calls OnChar.
   virtual OwValueRoutine CharRoutine() noexcept { return nullptr; }
+  // The same for the other routines a document may report for nearly every
+  // word (tabs and marks, attribute toggles, a ruler's stops): each reaches
+  // OnSpecialChar, OnProperty or OnTabStop as the kit's trampoline would.
+  virtual OwValueRoutine SpecialCharRoutine() noexcept { return nullptr; }
+  virtual OwFourValueRoutine PropertyRoutine() noexcept { return nullptr; }
+  virtual OwTabStopRoutine TabStopRoutine() noexcept { return nullptr; }
 
   // The sink a routine receives as user value 1.
   static EventSink& FromUser(uintptr_t user1) noexcept {

@@ -43,6 +43,13 @@ namespace owmodel {
 // it started in.
 enum class RunStyles { kKept, kIgnored };
 
+// What a paragraph's content holds: its pieces, or only its plain text (the
+// bytes PlainText() gives, tabs as '\t', soft line ends as '\n', the mark as
+// U+00A0) in text runs, for a host that writes plain text and wants every
+// tab and mark on the fast path. With kPlainText no piece is a tab, a mark or
+// a soft line end.
+enum class Content { kPieces, kPlainText };
+
 struct ModelOptions {
   owcodepage::Encoding encoding =
       owcodepage::Encoding::kCp437;  // of the document's bytes
@@ -51,6 +58,7 @@ struct ModelOptions {
   // end of the data) are dropped.
   bool raw_codes = false;
   RunStyles run_styles = RunStyles::kKept;
+  Content content = Content::kPieces;
 };
 
 // What the model knows of the document as a whole.
@@ -80,15 +88,20 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
 
   // The common case, a character that continues the open run, is a leaf
   // that touches no register worth saving; all else goes to OnOtherChar.
+  // Appends are held while no run is open (CloseRun).
   void OnChar(uint32_t code) noexcept override {
-    if (run_open_ && code < utf8_.size() && open_.content.HasRoom()) [[likely]] {
+    if (code < utf8_.size() && open_.content.HasRoom()) [[likely]] {
       open_.content.AppendInPlace(utf8_[code]);
       return;
     }
     OnOtherChar(code);
   }
-  // The module calls this for every character, straight from the decoder.
+  // The module calls these straight from the decoder: for every character,
+  // tab, mark, soft line end, attribute toggle and tab stop.
   OwValueRoutine CharRoutine() noexcept override;
+  OwValueRoutine SpecialCharRoutine() noexcept override;
+  OwFourValueRoutine PropertyRoutine() noexcept override;
+  OwTabStopRoutine TabStopRoutine() noexcept override;
   void OnSpecialChar(uint32_t code) noexcept override;
   void OnCharHeight(uint32_t height) noexcept override;
   void OnTabStop(const TabStopRecord& stop) noexcept override;
@@ -115,22 +128,39 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
     if (break_pending_ && !announcing_) [[unlikely]]
       EndBrokenParagraph();
   }
-  void EndBrokenParagraph();
+  [[gnu::noinline]] void EndBrokenParagraph();
   void CloseParagraph(ParagraphEnd end);
   void CloseOpenParagraph(ParagraphEnd end);
   void EnterRegion(Region region);
   // Kept out of OnChar, so that the fast path saves no registers.
   [[gnu::noinline]] void OnOtherChar(uint32_t code);
   void AppendCharacter(const owcodepage::Utf8Sequence& sequence);
+  // A tab, the mark or a soft line end as a piece of its own, or as text
+  // with plain text kept; the text after it goes on in a run in the style in
+  // force, so that its first character takes the fast path.
+  void AppendSeparator(PieceKind kind, const owcodepage::Utf8Sequence& bytes);
+  // The same without a call, when there is room; false when there is not.
+  bool TryAppendSeparator(PieceKind kind, const owcodepage::Utf8Sequence& bytes);
+  void ToggleAttribute(uint32_t id, uint32_t state);
+  [[gnu::noinline]] void OnOtherProperty(uint32_t code, uint32_t value, uint32_t state);
+  [[gnu::noinline]] void OnOtherSpecialChar(uint32_t code);
   void StyleChanged();
-  void CaptureFormat(ParagraphFormat& format) const;
+  // The format in force, into the open paragraph's.
+  void CaptureFormat();
 
   ParagraphSink& sink_;
   const owcodepage::Utf8Table& utf8_;
   const bool styles_kept_;
+  const bool plain_text_;  // Content::kPlainText
   Paragraph open_;
-  // The content's last piece is a run in style_ and no break is pending.
+  // The content's last piece is a run in style_ (perhaps still empty) and
+  // no break is pending. While it is false, appends to the content are held,
+  // so that OnChar's fast path need not test it.
   bool run_open_ = false;
+  void CloseRun() {
+    run_open_ = false;
+    open_.content.HoldAppends();
+  }
   bool break_pending_ = false;
   bool announcing_ = false;
   uint32_t paragraph_indent_ = 0;  // last non-zero indent at a break of open_
@@ -141,6 +171,8 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
   uint32_t indent_ = 0;
   uint32_t line_spacing_ = 240;
   std::vector<uint32_t> tab_stops_;
+  uint64_t stops_version_ = 0;   // counts the rulers taken into tab_stops_
+  uint64_t captured_stops_ = 0;  // the version in open_.format.tab_stops
   std::vector<uint32_t> incoming_tab_stops_;
   bool collecting_tab_stops_ = false;
 };

@@ -8,6 +8,7 @@
 #ifndef OWMODEL_PARAGRAPH_H
 #define OWMODEL_PARAGRAPH_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -100,6 +101,24 @@ struct ParagraphFormat {
     }
     return {column, TabTarget::kNoStop, column + 1, (column + 1) * OW_TWIPS_PER_COLUMN};
   }
+  // The same for stops in ascending order, by a bisection whose steps
+  // depend only on the number of stops, so that it costs no mispredicted
+  // branch however far the tab goes.
+  static TabTarget TabFromAscending(std::span<const uint32_t> stops, uint32_t column) {
+    // The first stop at or beyond the next column's start.
+    const uint64_t beyond = (uint64_t{column} + 1) * OW_TWIPS_PER_COLUMN;
+    if (stops.empty() || stops.back() < beyond) {
+      return {column, TabTarget::kNoStop, column + 1, (column + 1) * OW_TWIPS_PER_COLUMN};
+    }
+    const uint32_t* first = stops.data();
+    for (std::size_t n = stops.size(); n > 1;) {
+      const std::size_t half = n / 2;
+      first = first[half - 1] < beyond ? first + half : first;
+      n -= half;
+    }
+    return {column, static_cast<uint32_t>(first - stops.data()),
+            *first / OW_TWIPS_PER_COLUMN, *first};
+  }
 };
 
 // One piece of a paragraph, as Paragraph::ForEachPiece shows it.
@@ -113,39 +132,50 @@ struct Piece {
   TabTarget tab;  // tab only
 };
 
-// The characters in UTF-8 text: its bytes that are not continuation bytes.
-// Runs are mostly short and ASCII, so eight bytes at a time are taken whole
-// when none of them is above 0x7F.
+// The characters in UTF-8 text: its bytes that are not continuation bytes
+// (10xxxxxx), counted eight at a time without a branch on the bytes.
 inline uint32_t CodePoints(std::string_view utf8) {
-  auto count_bytes = [](const char* p, std::size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  // The number of the low `bytes` bytes of `word` that start a character.
+  auto starts = [](uint64_t word, unsigned bytes) {
+    const uint64_t start_bits = (~word >> 7 | word >> 6) & (kOnes >> (8 * (8 - bytes)));
+    return static_cast<uint32_t>((start_bits * kOnes) >> 56);
+  };
+  auto load = [](const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  };
+  const char* const p = utf8.data();
+  const std::size_t n = utf8.size();
+  if (n < 4) {
     uint32_t count = 0;
     for (std::size_t i = 0; i < n; ++i)
       count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
     return count;
-  };
-  const char* p = utf8.data();
-  std::size_t n = utf8.size();
+  }
+  if (n < 8) {
+    // The first four bytes and the last four, which overlap by 8 - n.
+    uint32_t first, last;
+    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&last, p + n - 4, sizeof last);
+    const uint64_t rest = uint64_t{last} >> (8 * (8 - n));
+    return starts(first | rest << 32, static_cast<unsigned>(n));
+  }
   uint32_t count = 0;
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    count += (word & 0x8080808080808080u) == 0 ? 8 : count_bytes(p, 8);
-  }
-  if (n >= 4) {
-    uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    count += (word & 0x80808080u) == 0 ? 4 : count_bytes(p, 4);
-    p += 4;
-    n -= 4;
-  }
-  return count + count_bytes(p, n);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) count += starts(load(p + i), 8);
+  // The last eight bytes, of which those before i are counted.
+  if (const std::size_t rest = n - i; rest > 0)
+    count += starts(load(p + n - 8) >> (8 * (8 - rest)), static_cast<unsigned>(rest));
+  return count;
 }
 
 // What one paragraph holds while it is assembled and until it is handed
-// over: the bytes of all its text in one buffer, cut into pieces. The buffer
-// keeps its size from one paragraph to the next, so appending a character
-// allocates nothing once the longest paragraph has been seen. The writing
-// half serves the model; hosts read through Paragraph.
+// over: the bytes of all its text in one buffer, cut into pieces. Both
+// buffers keep their size from one paragraph to the next, so appending a
+// character or a piece allocates nothing once the longest paragraph has been
+// seen. The writing half serves the model; hosts read through Paragraph.
 class OWMODEL_API ParagraphContent {
  public:
   struct Stored {
@@ -155,19 +185,17 @@ class OWMODEL_API ParagraphContent {
   };
 
   ParagraphContent() = default;
-  // A copy holds only the bytes in use.
+  // A copy holds only the bytes and pieces in use.
   ParagraphContent(const ParagraphContent& other);
   ParagraphContent& operator=(const ParagraphContent& other);
   ParagraphContent(ParagraphContent&& other) noexcept { *this = std::move(other); }
   ParagraphContent& operator=(ParagraphContent&& other) noexcept;
 
-  bool empty() const { return pieces_.empty(); }
-  bool EndsWith(PieceKind kind) const {
-    return !pieces_.empty() && pieces_.back().kind == kind;
-  }
+  bool empty() const { return piece_end_ == pieces_.data(); }
+  bool EndsWith(PieceKind kind) const { return !empty() && last().kind == kind; }
   // Whether the last piece is a text run in `style`.
   bool EndsWithRun(const RunStyle& style) const {
-    return EndsWith(PieceKind::kText) && pieces_.back().style == style;
+    return EndsWith(PieceKind::kText) && last().style == style;
   }
 
   // Every piece's bytes in order: the runs' text, '\t' for a tab, '\n' for a
@@ -176,13 +204,47 @@ class OWMODEL_API ParagraphContent {
 
   // The pieces in order; piece i's bytes run from its begin to the next
   // piece's begin, the last one's to the end of PlainText().
-  std::span<const Stored> pieces() const { return pieces_; }
+  std::span<const Stored> pieces() const { return {pieces_.data(), piece_end_}; }
 
+  // Starts a piece; a text run left empty at the end gives way to it, so
+  // that a run may be started before its first character is known.
   void Start(PieceKind kind, const RunStyle& style) {
-    pieces_.push_back({kind, style, size()});
+    DropEmptyRun();
+    if (piece_end_ == piece_limit_) GrowPieces();
+    *piece_end_++ = {kind, style, size()};
   }
-  // Whether AppendInPlace may be called.
+  // A piece of `kind` holding `sequence`, then a text run in `style`
+  // started after it, in one step.
+  void AppendSeparator(PieceKind kind, const RunStyle& style,
+                       const owcodepage::Utf8Sequence& sequence) {
+    if (TryAppendSeparator(kind, style, sequence)) return;
+    if (piece_limit_ - piece_end_ < 2) GrowPieces();
+    if (!HasRoom()) MakeRoom();
+    TryAppendSeparator(kind, style, sequence);
+  }
+  // The same, when there is room for it without growing; false, with
+  // nothing appended, when there is not (or appends are held).
+  bool TryAppendSeparator(PieceKind kind, const RunStyle& style,
+                          const owcodepage::Utf8Sequence& sequence) {
+    if (!HasRoom() || piece_limit_ - piece_end_ < 2) return false;
+    DropEmptyRun();
+    Stored* const piece = piece_end_;
+    piece[0] = {kind, style, size()};
+    AppendInPlace(sequence);
+    piece[1] = {PieceKind::kText, style, size()};
+    piece_end_ = piece + 2;
+    return true;
+  }
+  // Drops a text run left empty at the end.
+  void DropEmptyRun() {
+    if (EndsWith(PieceKind::kText) && last().begin == size()) --piece_end_;
+  }
+  // Whether AppendInPlace may be called: there is room, and appends are
+  // not held.
   bool HasRoom() const { return next_ < limit_; }
+  // Makes HasRoom() false until the next Append or Clear, so that a writer
+  // whose fast path tests HasRoom() alone takes its slow path meanwhile.
+  void HoldAppends() { limit_ = nullptr; }
   // Appends to the piece started last. All four bytes of the sequence are
   // stored; only its size counts, so a dropped code (size 0) adds nothing.
   void AppendInPlace(const owcodepage::Utf8Sequence& sequence) {
@@ -190,28 +252,37 @@ class OWMODEL_API ParagraphContent {
     next_ += sequence.size;
   }
   void Append(const owcodepage::Utf8Sequence& sequence) {
-    if (!HasRoom()) Grow();
+    if (!HasRoom()) MakeRoom();
     AppendInPlace(sequence);
   }
   void Clear() {
-    pieces_.clear();
+    piece_end_ = pieces_.data();
     next_ = bytes_.data();
     SetLimit();
   }
 
  private:
   std::size_t size() const { return static_cast<std::size_t>(next_ - bytes_.data()); }
+  const Stored& last() const { return piece_end_[-1]; }
+  // Ends a hold, and grows the buffer if there is still no room.
+  void MakeRoom() {
+    SetLimit();
+    if (!HasRoom()) Grow();
+  }
   void Grow();
+  void GrowPieces();
   void SetLimit() {
     limit_ = bytes_.size() < sizeof(owcodepage::Utf8Sequence)
                  ? next_
                  : bytes_.data() + bytes_.size() - (sizeof(owcodepage::Utf8Sequence) - 1);
   }
 
-  std::vector<char> bytes_;  // the text up to next_, then room
-  char* next_ = nullptr;     // where the next character goes
-  char* limit_ = nullptr;    // a whole sequence fits while next_ is below it
-  std::vector<Stored> pieces_;
+  std::vector<char> bytes_;     // the text up to next_, then room
+  char* next_ = nullptr;        // where the next character goes
+  char* limit_ = nullptr;       // a whole sequence fits while next_ is below it
+  std::vector<Stored> pieces_;  // the pieces up to piece_end_, then room
+  Stored* piece_end_ = nullptr;
+  Stored* piece_limit_ = nullptr;  // pieces_.data() + pieces_.size()
 };
 
 struct Paragraph {
@@ -224,17 +295,29 @@ struct Paragraph {
   bool empty() const { return content.empty(); }
   std::string_view PlainText() const { return content.PlainText(); }
 
+  // Whether a tab piece comes with its target (TabTarget), or, for a host
+  // that needs none, with a default one and no columns counted.
+  enum class TabTargets { kFound, kLeftOut };
+
   // visit(const Piece&) for each piece in order, a tab with its target.
   template <typename Visit>
-  void ForEachPiece(Visit visit) const {
-    Walk<false>(visit);
+  void ForEachPiece(Visit visit, TabTargets targets = TabTargets::kFound) const {
+    if (targets == TabTargets::kFound) {
+      Walk<false, true>(visit);
+    } else {
+      Walk<false, false>(visit);
+    }
   }
   // The same with every special mark joined, as text, to the runs of its
   // style around it: neighbouring characters of one style form one run, as
   // text outputs write them.
   template <typename Visit>
-  void ForEachRun(Visit visit) const {
-    Walk<true>(visit);
+  void ForEachRun(Visit visit, TabTargets targets = TabTargets::kFound) const {
+    if (targets == TabTargets::kFound) {
+      Walk<true, true>(visit);
+    } else {
+      Walk<true, false>(visit);
+    }
   }
 
  private:
@@ -245,7 +328,7 @@ struct Paragraph {
   // between a line's start or a tab and the next tab lie only text and
   // marks, whose characters are counted at once (the mark's U+00A0 is one;
   // with raw codes every byte is one, and a mark has none).
-  template <bool kJoinMarks, typename Visit>
+  template <bool kJoinMarks, bool kTargets, typename Visit>
   void Walk(Visit visit) const {
     const std::span<const ParagraphContent::Stored> pieces = content.pieces();
     const char* const text = content.PlainText().data();
@@ -258,6 +341,7 @@ struct Paragraph {
     uint32_t column = 0;           // at byte `counted`
     std::size_t counted = 0;       // the bytes before it are counted in `column`
     uint32_t uncounted_marks = 0;  // raw codes: the marks since `counted`
+    enum class Order : uint8_t { kUnknown, kAscending, kOther } order = Order::kUnknown;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const ParagraphContent::Stored& stored = pieces[i];
       Piece piece{stored.kind, stored.style, {}, {}};
@@ -275,16 +359,22 @@ struct Paragraph {
             piece.kind = PieceKind::kText;
           }
           break;
-        case PieceKind::kTab: {
-          const std::string_view before(text + counted, stored.begin - counted);
-          column += raw_codes ? static_cast<uint32_t>(before.size()) + uncounted_marks
-                              : CodePoints(before);
-          piece.tab = ParagraphFormat::TabFrom(stops, column);
-          column = piece.tab.column;
-          counted = bytes_end;
-          uncounted_marks = 0;
+        case PieceKind::kTab:
+          if constexpr (kTargets) {
+            const std::string_view before(text + counted, stored.begin - counted);
+            column += raw_codes ? static_cast<uint32_t>(before.size()) + uncounted_marks
+                                : CodePoints(before);
+            if (order == Order::kUnknown)
+              order = std::is_sorted(stops.begin(), stops.end()) ? Order::kAscending
+                                                                 : Order::kOther;
+            piece.tab = order == Order::kAscending
+                            ? ParagraphFormat::TabFromAscending(stops, column)
+                            : ParagraphFormat::TabFrom(stops, column);
+            column = piece.tab.column;
+            counted = bytes_end;
+            uncounted_marks = 0;
+          }
           break;
-        }
         case PieceKind::kLineBreak:
           column = indent_column;
           counted = bytes_end;

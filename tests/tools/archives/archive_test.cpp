@@ -15,6 +15,7 @@
 #include "tests/support/scratch_files.h"
 #include "tests/support/tool_run.h"
 #include "tests/tools/archives/archive_maker.h"
+#include "tests/tools/archives/output_tree.h"
 #include "tests/tools/archives/zip_surgery.h"
 
 namespace {
@@ -25,20 +26,10 @@ using owtest::Member;
 using owtest::Slurp;
 using owtest::Spit;
 using owtest::ToolRun;
+using owtest::Tree;
 
 std::string Generated(owwrite::DocumentKind kind, std::size_t size, uint64_t seed) {
   return owwrite::GenerateDocument({kind, size, seed});
-}
-
-// Every regular file below `dir` with its contents, by relative path.
-std::map<std::string, std::string> Tree(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (entry.is_regular_file()) {
-      files[entry.path().lexically_relative(dir).string()] = Slurp(entry.path());
-    }
-  }
-  return files;
 }
 
 class OwconvertArchives : public ::testing::TestWithParam<std::string> {

@@ -17,6 +17,7 @@
 #include "owwrite/generator.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/tool_run.h"
+#include "tests/tools/archives/output_tree.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -24,15 +25,7 @@ namespace fs = std::filesystem;
 using owtest::Slurp;
 using owtest::Spit;
 using owtest::ToolRun;
-
-std::map<std::string, std::string> Tree(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (entry.is_regular_file())
-      files[entry.path().lexically_relative(dir).string()] = Slurp(entry.path());
-  }
-  return files;
-}
+using owtest::Tree;
 
 std::string WithoutTimes(std::string manifest) {
   return std::regex_replace(manifest, std::regex(",\"seconds\":[0-9.]+"), "");

@@ -1,0 +1,93 @@
+// Text with some bytes replaced, as HTML and JSON need it: the text is
+// looked at eight bytes at a time, and a word that cannot hold a byte to
+// replace is taken whole, since nearly all of a document's text is plain.
+#ifndef OWRENDER_SHARED_ESCAPE_H
+#define OWRENDER_SHARED_ESCAPE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "shared/output_buffer.h"
+
+namespace owrender {
+
+namespace word_bytes {
+
+inline constexpr uint64_t kOnes = 0x0101010101010101u;
+inline constexpr uint64_t kHighs = 0x8080808080808080u;
+
+// Non-zero exactly when some byte of `word` is below `n` (n at most 0x80).
+constexpr uint64_t AnyBelow(uint64_t word, uint8_t n) {
+  return (word - kOnes * n) & ~word & kHighs;
+}
+// Non-zero exactly when some byte of `word` is `byte`.
+constexpr uint64_t AnyEqual(uint64_t word, uint8_t byte) {
+  return AnyBelow(word ^ (kOnes * byte), 1);
+}
+
+}  // namespace word_bytes
+
+// Whether `text` may hold a byte that `escape(byte)` replaces (a non-empty
+// replacement). `escape.MayHold(word)` is false only for eight bytes none of
+// which it replaces.
+template <typename Escape>
+[[gnu::always_inline]] inline bool MayNeedEscape(std::string_view text,
+                                                 const Escape& escape) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  auto load = [data]<typename Word>(Word, std::size_t at) {
+    Word word;
+    std::memcpy(&word, data + at, sizeof word);
+    return uint64_t{word};
+  };
+  if (size >= 8) {
+    uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) any |= escape.MayHold(load(uint64_t{}, i));
+    // The last eight bytes, some of them looked at already.
+    return any != 0 || (i < size && escape.MayHold(load(uint64_t{}, size - 8)));
+  }
+  if (size >= 4) {
+    // The first four and the last four, which may overlap.
+    return escape.MayHold(load(uint32_t{}, 0) | load(uint32_t{}, size - 4) << 32);
+  }
+  if (size == 0) return false;
+  // Its one to three bytes, over and over.
+  const auto byte = [data](std::size_t at) {
+    return uint64_t{static_cast<unsigned char>(data[at])};
+  };
+  const uint64_t three = byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16;
+  return escape.MayHold(three | three << 24 | three << 48);
+}
+
+// AppendEscaped's path for text that holds a byte to replace.
+template <typename Escape>
+[[gnu::noinline]] void AppendReplacing(OutputBuffer& out, std::string_view text,
+                                       const Escape& escape) {
+  std::size_t plain = 0;  // start of the bytes not yet written
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::string_view replacement = escape(text[i]);
+    if (replacement.empty()) continue;
+    out.Append(text.substr(plain, i - plain));
+    out.Append(replacement);
+    plain = i + 1;
+  }
+  out.Append(text.substr(plain));
+}
+
+// Appends `text` to `out` with each byte that `escape` replaces replaced.
+template <typename Escape>
+[[gnu::always_inline]] inline void AppendEscaped(OutputBuffer& out, std::string_view text,
+                                                 const Escape& escape) {
+  if (!MayNeedEscape(text, escape)) [[likely]] {
+    out.Append(text);
+    return;
+  }
+  AppendReplacing(out, text, escape);
+}
+
+}  // namespace owrender
+
+#endif  // OWRENDER_SHARED_ESCAPE_H

@@ -1,0 +1,56 @@
+// A gzip file inflated in order with ISA-L, as gzip reads it: member after
+// member while the bytes after one begin another, the CRC-32 and the size
+// in each member's trailer checked; what follows the last member (zeros a
+// tape wrote, anything else) ends the stream.
+#ifndef OWCONVERT_GZIP_STREAM_H
+#define OWCONVERT_GZIP_STREAM_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "archive_bytes.h"
+
+struct inflate_state;
+
+namespace owconvert {
+
+// Whether the bytes begin as a gzip member does.
+bool IsGzip(std::span<const uint8_t> prefix);
+
+class GzipStream {
+ public:
+  // Reads the compressed bytes, whose file or buffer outlives the stream.
+  explicit GzipStream(const ArchiveBytes& bytes);
+  ~GzipStream();
+  GzipStream(const GzipStream&) = delete;
+  GzipStream& operator=(const GzipStream&) = delete;
+
+  // Inflates into `out`: the bytes written, fewer than its size only at
+  // the end of the stream (0 past it), or -1 with error() set. The bytes
+  // inflated before an error are returned first, the error on the next call.
+  std::ptrdiff_t Inflate(std::span<uint8_t> out);
+
+  // Why Inflate failed, to follow a colon ("truncated gzip input").
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Refill();
+  bool StartNextMember();
+
+  const ArchiveBytes bytes_;
+  std::unique_ptr<inflate_state> state_;
+  std::vector<uint8_t> input_;  // a file's block being inflated
+  std::vector<uint8_t> peek_;   // a file's bytes where a member may begin
+  uint64_t next_offset_ = 0;    // of the first byte not yet handed to ISA-L
+  bool member_done_ = false;
+  bool ended_ = false;
+  std::string error_;
+};
+
+}  // namespace owconvert
+
+#endif  // OWCONVERT_GZIP_STREAM_H
