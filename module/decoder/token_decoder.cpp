@@ -30,8 +30,6 @@ constexpr auto kToggles = [] {
   table[token::kItalic] = {kAttrBit10, OW_ATTR_10};
   return table;
 }();
-// Toggles are looked up by the token's low byte; READ_END's is no toggle.
-static_assert(kToggles[READ_END & 0xFF].bit == 0);
 
 enum class Flow { kGoOn, kReturn, kEndOfData };
 
@@ -45,31 +43,48 @@ class Decoder {
     StartLine();
     d_.save.LineStartColumn = 0;
     AnnounceState();
-    // The reader's Count and Next stay in registers. Characters, toggles and
-    // tabs put Count back before their routine, which may ask VwStreamTell;
-    // both go back before any other token is handled, and come up again
-    // after it. A host may have left the last call from inside a routine, so
-    // Next is taken from Count here.
-    ReaderCursor cursor = CursorFromCount(s_);
+    // The reader's Next stays in a register; its Count counts down in the
+    // record, where VwStreamTell reads it from inside a routine. Next goes
+    // back before any token but characters, toggles and tabs is handled, and
+    // comes up again after it. A host may have left the last call from
+    // inside a routine, so Next is taken from Count here.
+    const uint8_t* next = NextFromCount(s_);
+    KeepColumn();
     for (;;) {
-      const uint16_t t = ReadByte(s_, cursor);
-      PutCount(s_, cursor);
-      if (IsCharacter(t)) [[likely]] {
-        ++column_;
-        EmitChar(r_, t);
+      // The byte is widened to the width of an address, so that comparing
+      // and indexing by it needs no extension of its own.
+      size_t byte;
+      if (!CountDown(s_)) [[likely]] {
+        byte = *next++;
+      } else {
+        const uint16_t first = Refill(next);
+        if (first == READ_END) return EndOfData();
+        byte = first;
+      }
+      if (IsCharacter(byte)) [[likely]] {
+        EmitChar(r_, static_cast<uint32_t>(byte));
         continue;
       }
+      // The token is taken again from the buffer (the byte before Next, also
+      // after a fill), so that the character's register, which the call
+      // takes, need not hold it on this path.
+      const uint32_t t = next[-1];
       if (IsToggle(t)) {
         Toggle(t);
+        --column_base_;  // the toggle takes no column
         continue;
       }
+      column_ = TokenColumn();
       if (t == token::kTab) {
-        Tab(true);
+        MoveToStop(true);
+        KeepColumn();
+        EmitSpecialChar(r_, OW_SPECIAL_TAB);
         continue;
       }
-      PutCursor(s_, cursor);
+      s_->Next = next;
       const Flow flow = Handle(t);
-      cursor = TakeCursor(s_);
+      next = s_->Next;
+      KeepColumn();
       switch (flow) {
         case Flow::kGoOn:
           break;
@@ -83,14 +98,48 @@ class Decoder {
   }
 
  private:
-  // owformat::IsCharacter as one 16-bit comparison on the token (READ_END
-  // included), the form the per-byte loop is compiled and measured with.
-  static bool IsCharacter(uint16_t t) {
-    return static_cast<uint16_t>(t - token::kFirstCharacter) <=
+  // owformat::IsCharacter as one comparison, the form the per-byte loop is
+  // compiled and measured with.
+  static bool IsCharacter(size_t byte) {
+    return byte - token::kFirstCharacter <=
            token::kLastCharacter - token::kFirstCharacter;
   }
 
-  static bool IsToggle(uint16_t t) { return kToggles[t & 0xFF].bit != 0; }
+  static bool IsToggle(uint32_t t) { return kToggles[t].bit != 0; }
+
+  // Takes one from the reader's Count in the record; returns whether it has
+  // gone below zero. One instruction on the record, its sign flag the
+  // answer: for --s->Count < 0, g++ makes a load, a decrement, a store and
+  // a test, and the count in a register would need a store before every
+  // routine call.
+  static bool CountDown(BufferedStream* s) {
+    bool negative;
+    asm("subl $1, %[count]" : [count] "+m"(s->Count), "=@ccs"(negative));
+    return negative;
+  }
+
+  // A character adds one to the column and takes one from the reader's
+  // count, so their sum stays the same from one character to the next: the
+  // loop keeps the sum and works the column out at the other tokens,
+  // saving an addition per character. KeepColumn sets the sum from column_
+  // and the count; TokenColumn is the column of the token just read.
+  // Columns wrap at 16 bits, and so does the sum.
+  void KeepColumn() { column_base_ = static_cast<uint16_t>(column_ + s_->Count); }
+
+  uint16_t TokenColumn() const {
+    return static_cast<uint16_t>(column_base_ - s_->Count - 1);
+  }
+
+  // The buffer is used up (Count has gone below zero): fills it, keeping
+  // the column. Returns the fill's first byte, already taken, or READ_END.
+  uint16_t Refill(const uint8_t*& next) {
+    column_ = TokenColumn();  // the column of the byte to come
+    const uint16_t first = Fill(s_);
+    next = s_->Next;
+    KeepColumn();
+    ++column_base_;  // the first byte is already taken
+    return first;
+  }
 
   void AnnounceState() {
     EmitAttrState(document_);
@@ -102,14 +151,15 @@ class Decoder {
     EmitFont(r_, d_.save.FontIndex);
   }
 
-  Flow Handle(uint16_t t) {
+  Flow Handle(uint32_t t) {
     switch (t) {
       case token::kLiteral:
         ++column_;
         EmitChar(r_, ReadByte(s_));  // any value, READ_END included
         break;
       case token::kIndentTab:
-        Tab(false);
+        MoveToStop(false);
+        indent_column_ = static_cast<int16_t>(column_);
         break;
       case token::kPlainTab:
         EmitSpecialChar(r_, OW_SPECIAL_TAB);
@@ -145,31 +195,37 @@ class Decoder {
       case token::kRun:
       case token::kPadding:
         return SkipRun(t);
-      case READ_END:
-        return Flow::kEndOfData;
       default:
         break;  // the values with no meaning
     }
     return Flow::kGoOn;
   }
 
-  // Tab (0x10, reported) and indent tab (0x1A, silent, records the indent):
-  // move to the first open stop beyond the column, if any.
-  void Tab(bool reported) {
-    const auto m = static_cast<uint8_t>(column_);
-    int16_t i = tab_index_;
-    while (i < d_.TabCount && d_.TabColumns[i] <= m) ++i;
-    const bool found = i < d_.TabCount;
-    const uint16_t target = found ? d_.TabColumns[i] : 0;
-    if (reported) {
-      EmitSpecialChar(r_, OW_SPECIAL_TAB);
-      ++column_;
+  // Where a tab (0x10, reported) or an indent tab (0x1A, silent, records
+  // the indent) takes the column: to the first open stop beyond the tab's
+  // own column, if any, and one past it; the reported tab first takes a
+  // column of its own. No routine is called here, so that none of these
+  // values has to live across a call.
+  void MoveToStop(bool reported) {
+    const uint32_t m = static_cast<uint8_t>(column_);
+    const int32_t count = d_.TabCount;
+    uint32_t target = 0;
+    // With no open stop beyond the column no stop is left, also when a
+    // ruler has left fewer stops than the line used.
+    int32_t next_index = count;
+    for (int32_t i = tab_index_; i < count; ++i) {
+      const uint32_t stop = d_.TabColumns[i];
+      if (stop > m) {
+        target = stop;
+        next_index = i + 1;
+        break;
+      }
     }
-    if (static_cast<int16_t>(static_cast<uint16_t>(target - column_)) > 0)
-      column_ = target;
-    ++column_;
-    if (!reported) indent_column_ = static_cast<int16_t>(column_);
-    tab_index_ = found ? static_cast<int16_t>(i + 1) : d_.TabCount;
+    auto column = static_cast<uint16_t>(column_ + (reported ? 1 : 0));
+    if (static_cast<int16_t>(static_cast<uint16_t>(target - column)) > 0)
+      column = static_cast<uint16_t>(target);
+    column_ = static_cast<uint16_t>(column + 1);
+    tab_index_ = static_cast<int16_t>(next_index);
   }
 
   bool StopRequested() {
@@ -246,15 +302,15 @@ class Decoder {
 
   // The four toggles share one path: their flag bit and attribute id come
   // from a table, so mixed toggles do not branch on which one it is.
-  void Toggle(uint16_t t) {
-    const AttributeToggle toggle = kToggles[t & 0xFF];
+  void Toggle(uint32_t t) {
+    const AttributeToggle toggle = kToggles[t];
     d_.save.AttrFlags ^= toggle.bit;
     EmitProperty(r_, OW_PROP_ATTRIBUTE, toggle.attribute,
                  (d_.save.AttrFlags & toggle.bit) != 0 ? 1 : 0);
   }
 
   // Passes over a run of the same byte; the byte after it is the next token.
-  Flow SkipRun(uint16_t t) {
+  Flow SkipRun(uint32_t t) {
     uint16_t next;
     do next = ReadByte(s_);
     while (next == t);
@@ -274,7 +330,8 @@ class Decoder {
   Document& document_;
   DocState& d_;
   const OutputRoutines& r_;
-  uint16_t column_ = 0;
+  uint16_t column_ = 0;       // at the tokens other than characters
+  uint16_t column_base_ = 0;  // in the character loop (KeepColumn)
   // Working values of one call, never saved.
   int16_t tab_index_ = 0;       // first stop still open on this line
   int16_t indent_column_ = 0;   // column recorded by the indent tab

@@ -42,10 +42,9 @@ inline uint16_t ReadByte(BufferedStream* s) {
   return Fill(s);
 }
 
-// Count and Next taken into locals, so that a per-byte loop keeps them in
-// registers instead of reading and writing the record for every byte.
-// PutCount stores Count alone, all that CurrentOffset (VwStreamTell) reads;
-// PutCursor stores both and must run before any other reader operation and
+// Count and Next taken into locals, so that a per-byte loop that calls no
+// routine keeps them in registers instead of reading and writing the record
+// for every byte. PutCursor must run before any other reader operation and
 // before the loop lets go of the reader.
 struct ReaderCursor {
   int32_t count;
@@ -54,19 +53,19 @@ struct ReaderCursor {
 
 inline ReaderCursor TakeCursor(const BufferedStream* s) { return {s->Count, s->Next}; }
 
-// The cursor where Next may be behind: a loop that stores only Count before
-// its routine calls, left from inside one by longjmp. Between operations
-// Next = Buffer + Filled - Count wherever a byte is buffered, and with no
-// byte buffered the next ReadByte fills.
-inline ReaderCursor CursorFromCount(const BufferedStream* s) {
-  return {s->Count, s->Buffer + (static_cast<int64_t>(s->Filled) - s->Count)};
-}
-
-inline void PutCount(BufferedStream* s, ReaderCursor c) { s->Count = c.count; }
-
 inline void PutCursor(BufferedStream* s, ReaderCursor c) {
   s->Count = c.count;
   s->Next = c.next;
+}
+
+// Next where Count places it, for a loop that keeps only Next in a register
+// and Count in the record (exact for CurrentOffset, VwStreamTell, at every
+// routine call), and may have been left from inside a routine by longjmp
+// with the record's Next behind. Between operations Next = Buffer + Filled -
+// Count wherever a byte is buffered, and with no byte buffered the next
+// ReadByte fills.
+inline const uint8_t* NextFromCount(const BufferedStream* s) {
+  return s->Buffer + (static_cast<int64_t>(s->Filled) - s->Count);
 }
 
 // ReadByte over the cursor: the record is touched only by a fill.
