@@ -113,9 +113,13 @@ class Decoder {
   // a test, and the count in a register would need a store before every
   // routine call.
   static bool CountDown(BufferedStream* s) {
+#if defined(__x86_64__) || defined(__i386__)
     bool negative;
     asm("subl $1, %[count]" : [count] "+m"(s->Count), "=@ccs"(negative));
     return negative;
+#else
+    return --s->Count < 0;
+#endif
   }
 
   // A character adds one to the column and takes one from the reader's
