@@ -274,7 +274,6 @@ TEST_P(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder
     fs::remove_all(dir_ / "out");
     fs::remove(dir_ / c.archive);
   }
-  Spit(dir_ / "h.zip", Slurp(dir_ / "inner.zip"));
   owtest::WriteArchive(dir_ / "h.zip", "zip", "none", {{"inner.zip", inner}});
   const ToolRun deeper_run =
       Convert("-q --no-header-footer --archive-depth 2 --out-dir out h.zip");
