@@ -158,6 +158,8 @@ TEST_P(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder
     const char* options;
     const char* line;  // on standard error
     int status;
+    // A zip member whose headers are made to state a size of 1,000 bytes.
+    const char* understated = nullptr;
   } cases[] = {
       {"dot-dot",
        "h.tar",
@@ -223,6 +225,30 @@ TEST_P(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder
        "(--max-ratio), as archives made to exhaust readers do; the rest of h.tar.bz2 is "
        "not read\n",
        1},
+      // Deflate packs at most about 1,030 bytes into one: a deflated zip of
+      // zeros passes the ratio at the header, before any of it is inflated.
+      {"deflated zip bomb",
+       "h.zip",
+       "zip",
+       "none",
+       {good, {"zeros.ow", zeros}},
+       "",
+       "owconvert: h.zip/zeros.ow: the archive unpacks to more than 1000 times its size "
+       "(--max-ratio), as archives made to exhaust readers do; the rest of h.zip is not "
+       "read\n",
+       1},
+      // Headers that understate the size hide the bomb from the ratio; the
+      // member is inflated no further than the limit for one member.
+      {"deflated zip bomb, size understated",
+       "h.zip",
+       "zip",
+       "none",
+       {good, {"zeros.ow", zeros}},
+       "--max-member-size 1M",
+       "owconvert: h.zip/zeros.ow: unpacks to more than 1 MiB, the limit for one member "
+       "(--max-member-size); not converted\n",
+       1,
+       "zeros.ow"},
       {"unpacked size",
        "h.tar.gz",
        "pax",
@@ -263,6 +289,11 @@ TEST_P(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     owtest::WriteArchive(dir_ / c.archive, c.format, c.filter, c.members);
+    if (c.understated != nullptr) {
+      owtest::ZipSurgery zip(Slurp(dir_ / c.archive));
+      zip.Set(c.understated, owtest::ZipSurgery::kSize, 1000);
+      Spit(dir_ / c.archive, zip.bytes());
+    }
     const ToolRun run = Convert(std::string("-q --no-header-footer --out-dir out ") +
                                 c.options + " " + c.archive);
     EXPECT_EQ(run.status, c.status) << run.err;
