@@ -142,7 +142,14 @@ void ConvertOperand(RunContext& context, const Job& job, Node& node) {
   const bool judged = job.document_name || settings.strict || settings.detect;
   const owformat::Detection detection =
       judged ? owformat::DetectDocument(prefix, file->size) : owformat::Detection{};
-  if (!detection.is_document && IsArchive(prefix)) {
+  ArchiveBytes whole;
+  whole.size = file->size;
+  if (file->regular) {
+    whole.fd = file->fd;
+  } else {
+    whole.memory = file->bytes;
+  }
+  if (!detection.is_document && IsArchive(prefix, whole)) {
     if (!settings.detect && settings.out_dir.empty()) {
       context.tree.Finish(
           node,
@@ -155,12 +162,7 @@ void ConvertOperand(RunContext& context, const Job& job, Node& node) {
     source.path = job.input;
     source.name = job.name;
     source.out_dir = job.archive_dir;
-    source.bytes.size = file->size;
-    if (file->regular) {
-      source.bytes.fd = file->fd;
-    } else {
-      source.bytes.memory = file->bytes;
-    }
+    source.bytes = whole;
     source.keep_alive = file;
     WalkArchive(context, source, node);
     return;

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,29 @@ TEST_P(OwconvertArchives, MembersGiveTheOutputsOfTheSameFilesLoose) {
   EXPECT_EQ(Slurp(dir_ / "found/no-extension/docs/prose.html"),
             reference.at("docs/prose.html"));
   EXPECT_FALSE(fs::exists(dir_ / "found/notes.txt"));
+}
+
+// bzip2 decodes a block of up to 900 kB whole, zstd one of up to 128 KiB:
+// behind a member that does not compress, the first bytes of such an
+// archive give nothing to judge, and all of it is read to find the tar.
+TEST_P(OwconvertArchives, CompressedArchivesAreFoundWhateverTheirFirstBlock) {
+  std::mt19937 random(7);
+  std::string noise(300000, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random());
+  const std::vector<Member> members = {{"noise.bin", noise}, {"a.ow", Letter("A")}};
+  owtest::WriteArchive(dir_ / "x.tar.bz2", "pax", "bzip2", members);
+  owtest::WriteArchive(dir_ / "x.tar.zst", "pax", "zstd", members);
+  owtest::WriteArchive(dir_ / "nested.zip", "zip", "none",
+                       {{"inner.tar.bz2", Slurp(dir_ / "x.tar.bz2")}},
+                       "zip:compression=store");
+  const ToolRun run = Convert(
+      "-q --strict --no-header-footer --out-dir out x.tar.bz2 x.tar.zst nested.zip");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Tree(dir_ / "out"), (std::map<std::string, std::string>{
+                                    {"x.tar.bz2/a.txt", "A\n"},
+                                    {"x.tar.zst/a.txt", "A\n"},
+                                    {"nested.zip/inner.tar.bz2/a.txt", "A\n"},
+                                }));
 }
 
 TEST_P(OwconvertArchives, WithoutStrictEveryMemberIsConvertedAndDoubtsAreWarned) {
