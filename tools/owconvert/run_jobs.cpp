@@ -171,7 +171,10 @@ void ConvertOperand(RunContext& context, const Job& job, Node& node) {
     context.tree.Finish(node);
     return;
   }
-  if (!job.output_taken_by.empty() && !settings.detect) {
+  // A file that is no document is skipped under --strict, whatever its
+  // output's name.
+  if (!job.output_taken_by.empty() && !settings.detect &&
+      (detection.is_document || !settings.strict)) {
     context.tree.Finish(
         node, {UnreadInput(context, PlaceOf(job, *file), file->size, InputStatus::kFailed,
                            "its output " + owtool::PrintableName(job.output) +
