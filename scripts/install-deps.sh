@@ -13,11 +13,13 @@ python=(pybind11-dev python3-dev python3-venv python3-pip python3-setuptools pyt
         python3-distributed)
 # The readers the outputs are checked with: LibreOffice (and the face the ODF
 # output names), python-docx, poppler's PDF tools, cmark-gfm, pandoc and
-# xmllint; libxml2 and cmark-gfm's library for the render fuzzer.
+# xmllint; libxml2 and cmark-gfm's library for the render fuzzer; zstd and
+# bsdtar (libarchive-tools) write the archive benchmark's tar.zst, 7z, cpio
+# and ISO image.
 tests=(clang clang-format libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev
        valgrind python3 man-db parallel rsync time libreoffice-writer-nogui
        fonts-liberation2 python3-docx poppler-utils cmark-gfm pandoc libxml2-utils libxml2-dev
-       libcmark-gfm-dev libcmark-gfm-extensions-dev python3-pytest)
+       libcmark-gfm-dev libcmark-gfm-extensions-dev python3-pytest zstd libarchive-tools)
 case "${1-}" in
   build) required=("${build[@]}") optional=() ;;
   python) required=("${build[@]}" "${python[@]}") optional=() ;;

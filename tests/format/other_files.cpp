@@ -140,6 +140,9 @@ std::vector<NamedFile> BinaryFiles() {
        "7zXZ\0\0\x04\xE6\xD6\xB4\x46"s +
            RandomBytes(9000, 24)},
       {"bzip2", "BZh91AY&SY"s + RandomBytes(9000, 25)},
+      {"zstd", "\x28\xB5\x2F\xFD\x64\x00\x40\x85"s + RandomBytes(9000, 26)},
+      {"7z", "7z\xBC\xAF\x27\x1C\0\x04"s + RandomBytes(9000, 27)},
+      {"lzma", "\x5D\0\0\x80\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"s + RandomBytes(9000, 28)},
       {"compound file", CompoundFile()},
       {"UTF-16LE with BOM", "\xFF\xFE"s + Utf16(Prose(3000), false)},
       {"UTF-16BE with BOM", "\xFE\xFF"s + Utf16(Prose(3000), true)},

@@ -1,10 +1,11 @@
-// A pseudo-terminal for tests that run a tool with standard input at a
-// terminal: the tool is given the terminal's path to read from, and the test
-// holds the other end, typing nothing.
+// A pseudo-terminal for tests that run a tool with standard input, output
+// or error at a terminal: the tool is given the terminal's path, and the
+// test holds the other end, typing nothing and reading what was written.
 #ifndef OWTOOL_TESTS_SUPPORT_TERMINAL_H
 #define OWTOOL_TESTS_SUPPORT_TERMINAL_H
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -27,6 +28,22 @@ class Terminal {
 
   // Empty when the machine gives no pseudo-terminal.
   const std::string& path() const { return path_; }
+
+  // What was written to the terminal and not read yet, as the terminal
+  // passes it on (a line feed as carriage return and line feed). Only as
+  // much waits as the terminal buffers (some kilobytes): a tool that writes
+  // more blocks until it is read.
+  std::string Read() {
+    std::string text;
+    char block[4096];
+    pollfd ready{fd_, POLLIN, 0};
+    while (fd_ >= 0 && poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0) {
+      const ssize_t count = read(fd_, block, sizeof block);
+      if (count <= 0) break;
+      text.append(block, static_cast<std::size_t>(count));
+    }
+    return text;
+  }
 
  private:
   int fd_;

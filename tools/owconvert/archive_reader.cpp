@@ -110,15 +110,6 @@ struct ArchiveReader::FileSource {
   }
 };
 
-bool IsArchive(std::span<const uint8_t> prefix) {
-  archive* handle = NewReader();
-  if (handle == nullptr) return false;
-  const bool taken =
-      archive_read_open_memory(handle, prefix.data(), prefix.size()) == ARCHIVE_OK;
-  archive_read_free(handle);
-  return taken;
-}
-
 // A gzip file inflated a few blocks ahead by a thread of its own.
 struct ArchiveReader::GzipSource {
   explicit GzipSource(const ArchiveBytes& bytes) : inflating(bytes) {}
@@ -150,6 +141,23 @@ struct ArchiveReader::GzipSource {
     return true;
   }
 };
+
+bool IsArchive(std::span<const uint8_t> prefix, const ArchiveBytes& whole) {
+  archive* handle = NewReader();
+  if (handle == nullptr) return false;
+  const bool taken =
+      archive_read_open_memory(handle, prefix.data(), prefix.size()) == ARCHIVE_OK;
+  archive_read_free(handle);
+  if (taken) return true;
+  // A compressed stream may give libarchive nothing to judge from the
+  // prefix: bzip2 decodes blocks of up to 900 kB whole, zstd blocks of up
+  // to 128 KiB. The whole file is then tried, and libarchive reads as much
+  // as it needs. Deflate gives its first bytes at once: a gzip file's
+  // prefix says all.
+  if (whole.size <= prefix.size() || IsGzip(prefix)) return false;
+  std::string error;
+  return ArchiveReader::Open(whole, error) != nullptr;
+}
 
 ArchiveReader::ArchiveReader(archive* handle) : archive_(handle) {}
 

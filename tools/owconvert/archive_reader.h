@@ -20,10 +20,6 @@ struct archive;
 
 namespace owconvert {
 
-// Whether libarchive's probing takes the bytes (a file's first bytes, or
-// all of a short one) for an archive of one of the formats above.
-bool IsArchive(std::span<const uint8_t> prefix);
-
 struct ArchiveEntry {
   enum class Type { kFile, kDirectory, kSymbolicLink, kHardLink, kSpecial };
   std::string name;  // the path as the archive holds it
@@ -33,6 +29,11 @@ struct ArchiveEntry {
   bool size_known = false;
   std::string mtime;  // as the manifest writes it; empty if the header has none
 };
+
+// Whether libarchive takes the bytes for an archive of one of the formats
+// above: the file's `prefix` (its first bytes, or all of a short one), or,
+// for compressed data whose prefix gives no judgement, all of `whole`.
+bool IsArchive(std::span<const uint8_t> prefix, const ArchiveBytes& whole);
 
 class ArchiveReader {
  public:

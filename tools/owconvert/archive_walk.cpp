@@ -245,7 +245,10 @@ void ConvertMember(ArchiveRun& run, MemberWork& work) {
   const std::span<const uint8_t> bytes(work.data);
   const auto prefix = bytes.first(std::min(bytes.size(), owformat::kDetectionPrefix));
   const owformat::Detection detection = owformat::DetectDocument(prefix, bytes.size());
-  if (!detection.is_document && IsArchive(prefix)) {
+  ArchiveBytes whole;
+  whole.memory = bytes;
+  whole.size = bytes.size();
+  if (!detection.is_document && IsArchive(prefix, whole)) {
     if (run.source.level + 1 > limits.depth) {
       context.tree.Finish(child,
                           Refused(run, place, bytes.size(), InputStatus::kSkipped,

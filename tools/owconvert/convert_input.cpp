@@ -172,6 +172,7 @@ std::string NotADocumentLine(const std::string& name, const std::string& reason)
 Report UnreadInput(RunContext& context, const InputPlace& place, uint64_t size,
                    InputStatus status, std::string message) {
   Report report{place.name, place.output, {status, std::move(message), {}}, place.named};
+  report.member = place.member.has_value();
   Record(context, EntryFor(place, size, report.outcome, {}, 0, {}), report.outcome);
   return report;
 }
@@ -180,6 +181,7 @@ Report HandleInput(RunContext& context, const InputPlace& place, InputSource& so
                    const owformat::Detection& detection) {
   const Settings& settings = context.settings;
   Report report{place.name, place.output, {}, place.named};
+  report.member = place.member.has_value();
   if (settings.detect) {
     report.outcome.status =
         detection.is_document ? InputStatus::kConverted : InputStatus::kSkipped;

@@ -84,15 +84,25 @@ void AddDirectory(const Settings& settings, const std::string& directory,
 }
 
 // Two documents must not write the same output file: the later one is
-// refused. (That no output replaces its own document is checked by each
-// job, on the file it opened.)
+// refused. The inputs named as documents (operands, listed names, files
+// ending in .ow) claim their outputs first, in order, and the other files
+// a directory holds only what is left: a file beside a document of the
+// same name ("letter.bak" beside "letter.ow"), converted only under
+// --strict and only if it is one, takes nothing from it. (That no output
+// replaces its own document is checked by each job, on the file it
+// opened.)
 void RejectClashingOutputs(std::vector<Job>& jobs) {
   std::map<std::string, std::string> writer_of;
-  for (Job& job : jobs) {
-    if (!job.error.empty() || job.output.empty()) continue;
-    const auto [it, fresh] =
-        writer_of.emplace(fs::path(job.output).lexically_normal(), job.name);
-    if (!fresh) job.output_taken_by = it->second;
+  for (const bool first : {true, false}) {
+    for (Job& job : jobs) {
+      if (!job.error.empty() || job.output.empty() ||
+          (job.named || job.document_name) != first) {
+        continue;
+      }
+      const auto [it, fresh] =
+          writer_of.emplace(fs::path(job.output).lexically_normal(), job.name);
+      if (!fresh) job.output_taken_by = it->second;
+    }
   }
 }
 

@@ -42,6 +42,7 @@ struct Report {
   // archive): refusing it under --strict fails the run.
   bool named = false;
   std::string detect_line;  // --detect: the verdict for standard output
+  bool member = false;      // an archive's member
   // A file found in a directory or an archive that --strict passes over as
   // no document: reported only with -v, counted in the summary.
   bool quiet = false;

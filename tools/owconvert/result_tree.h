@@ -21,6 +21,7 @@ struct Node {
   std::vector<Report> reports;  // printed after the children
   std::vector<std::unique_ptr<Node>> children;
   uint64_t bytes = 0;  // the input's size on disk, for the progress line
+  bool file = false;   // an operand's file (not a member), for the same
   bool done = false;
 };
 

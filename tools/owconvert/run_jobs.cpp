@@ -142,7 +142,14 @@ void ConvertOperand(RunContext& context, const Job& job, Node& node) {
   const bool judged = job.document_name || settings.strict || settings.detect;
   const owformat::Detection detection =
       judged ? owformat::DetectDocument(prefix, file->size) : owformat::Detection{};
-  if (!detection.is_document && IsArchive(prefix)) {
+  ArchiveBytes whole;
+  whole.size = file->size;
+  if (file->regular) {
+    whole.fd = file->fd;
+  } else {
+    whole.memory = file->bytes;
+  }
+  if (!detection.is_document && IsArchive(prefix, whole)) {
     if (!settings.detect && settings.out_dir.empty()) {
       context.tree.Finish(
           node,
@@ -155,12 +162,7 @@ void ConvertOperand(RunContext& context, const Job& job, Node& node) {
     source.path = job.input;
     source.name = job.name;
     source.out_dir = job.archive_dir;
-    source.bytes.size = file->size;
-    if (file->regular) {
-      source.bytes.fd = file->fd;
-    } else {
-      source.bytes.memory = file->bytes;
-    }
+    source.bytes = whole;
     source.keep_alive = file;
     WalkArchive(context, source, node);
     return;
@@ -169,7 +171,10 @@ void ConvertOperand(RunContext& context, const Job& job, Node& node) {
     context.tree.Finish(node);
     return;
   }
-  if (!job.output_taken_by.empty() && !settings.detect) {
+  // A file that is no document is skipped under --strict, whatever its
+  // output's name.
+  if (!job.output_taken_by.empty() && !settings.detect &&
+      (detection.is_document || !settings.strict)) {
     context.tree.Finish(
         node, {UnreadInput(context, PlaceOf(job, *file), file->size, InputStatus::kFailed,
                            "its output " + owtool::PrintableName(job.output) +
@@ -200,14 +205,11 @@ void ConvertOperand(RunContext& context, const Job& job, Node& node) {
 
 class Reporter {
  public:
-  Reporter(const Settings& settings, uint64_t total_bytes)
-      : settings_(settings),
-        progress_(settings.verbosity != Verbosity::kQuiet && !settings.detect &&
-                      isatty(STDERR_FILENO) == 1,
-                  total_bytes) {}
+  Reporter(const Settings& settings, bool progress, uint64_t total_files,
+           uint64_t total_bytes)
+      : settings_(settings), progress_(progress, total_files, total_bytes) {}
 
   void Report(const owconvert::Report& report) {
-    progress_.Clear();
     const std::string name = owtool::PrintableName(report.name);
     const Outcome& outcome = report.outcome;
     if (!report.detect_line.empty()) {
@@ -215,66 +217,61 @@ class Reporter {
       tally_.not_documents += outcome.status != InputStatus::kConverted;
       return;
     }
-    progress_.Advance(1, 0);
     const bool verbose = settings_.verbosity == Verbosity::kVerbose;
     if (outcome.done_before) {
       ++tally_.done_before;
-      if (verbose)
-        std::fprintf(stderr, "owconvert: %s: done by an earlier run\n", name.c_str());
+      if (verbose) Say(name + ": done by an earlier run");
     } else {
       for (const std::string& warning : outcome.warnings) {
-        std::fprintf(stderr, "owconvert: %s: warning: %s\n", name.c_str(),
-                     warning.c_str());
+        Say(name + ": warning: " + warning);
       }
     }
     switch (outcome.status) {
       case InputStatus::kConverted:
         ++tally_.converted;
         if (verbose && !outcome.done_before) {
-          std::fprintf(stderr, "owconvert: %s -> %s\n", name.c_str(),
-                       report.output.empty()
-                           ? "standard output"
-                           : owtool::PrintableName(report.output).c_str());
+          Say(name + " -> " +
+              (report.output.empty() ? "standard output"
+                                     : owtool::PrintableName(report.output)));
         }
         break;
       case InputStatus::kEndedEarly:
         ++tally_.ended_early;
         if (!outcome.done_before) {
-          std::fprintf(stderr, "owconvert: %s: warning: %s\n", name.c_str(),
-                       outcome.message.c_str());
+          Say(name + ": warning: " + outcome.message);
         }
         break;
       case InputStatus::kFailed:
         ++tally_.failed;
-        std::fprintf(stderr, "owconvert: %s: %s\n", name.c_str(),
-                     outcome.message.c_str());
+        Say(name + ": " + outcome.message);
         break;
       case InputStatus::kSkipped:
         if (report.named) {
           ++tally_.refused;
           if (!outcome.done_before) {
-            std::fprintf(stderr, "owconvert: %s: %s\n", name.c_str(),
-                         outcome.message.c_str());
+            Say(name + ": " + outcome.message);
           }
         } else {
           ++tally_.skipped;
           if (outcome.done_before) break;
           if (!report.quiet) {
-            std::fprintf(stderr, "owconvert: %s: warning: %s\n", name.c_str(),
-                         outcome.message.c_str());
+            Say(name + ": warning: " + outcome.message);
           } else if (verbose) {
-            std::fprintf(stderr, "owconvert: %s: skipped: %s\n", name.c_str(),
-                         outcome.message.c_str());
+            Say(name + ": skipped: " + outcome.message);
           }
         }
         break;
+    }
+    if (report.member) {
+      progress_.MemberDone();
+      progress_.Draw();
     }
     std::fflush(stderr);
   }
 
   void Closed(const Node& node) {
-    if (node.bytes == 0) return;
-    progress_.Advance(0, node.bytes);
+    if (!node.file) return;
+    progress_.FileDone(node.bytes);
     progress_.Draw();
   }
 
@@ -282,6 +279,12 @@ class Reporter {
   Tally& tally() { return tally_; }
 
  private:
+  // A message on standard error, the progress line cleared first.
+  void Say(const std::string& line) {
+    progress_.Clear();
+    std::fprintf(stderr, "owconvert: %s\n", line.c_str());
+  }
+
   const Settings& settings_;
   Progress progress_;
   Tally tally_;
@@ -291,7 +294,8 @@ uint64_t TotalBytes(const std::vector<Job>& jobs) {
   uint64_t total = 0;
   for (const Job& job : jobs) {
     struct stat info {};
-    if (job.input != "-" && stat(job.input.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    if (job.is_document && job.input != "-" && stat(job.input.c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode))
       total += static_cast<uint64_t>(info.st_size);
   }
   return total;
@@ -332,9 +336,11 @@ Tally RunJobs(const owhost::Module& module, const std::vector<Job>& jobs,
                      workers,
                      settings.manifest.empty() ? nullptr : &manifest,
                      settings.resume ? &previous : nullptr};
-  for (const Job& job : jobs) {
+  for (std::size_t k = 0; k < jobs.size(); ++k) {
+    const Job& job = jobs[k];
     if (job.error.empty() && job.output_taken_by.empty() && !job.output.empty())
       context.outputs.Claim(job.output, job.name);
+    tree.root(k).file = job.is_document;
   }
 
   std::atomic<std::size_t> next{0};
@@ -361,9 +367,11 @@ Tally RunJobs(const owhost::Module& module, const std::vector<Job>& jobs,
       }
     });
   }
-  const bool progress =
-      settings.verbosity != Verbosity::kQuiet && isatty(STDERR_FILENO) == 1;
-  Reporter reporter(settings, progress ? TotalBytes(jobs) : 0);
+  const bool progress = settings.verbosity != Verbosity::kQuiet && !settings.detect &&
+                        isatty(STDERR_FILENO) == 1;
+  const auto files = static_cast<uint64_t>(std::count_if(
+      jobs.begin(), jobs.end(), [](const Job& job) { return job.is_document; }));
+  Reporter reporter(settings, progress, files, progress ? TotalBytes(jobs) : 0);
   tree.Walk([&](const Report& report) { reporter.Report(report); },
             [&](const Node& node) { reporter.Closed(node); });
   reporter.End();

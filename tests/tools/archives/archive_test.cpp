@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,29 @@ TEST_P(OwconvertArchives, MembersGiveTheOutputsOfTheSameFilesLoose) {
   EXPECT_FALSE(fs::exists(dir_ / "found/notes.txt"));
 }
 
+// bzip2 decodes a block of up to 900 kB whole, zstd one of up to 128 KiB:
+// behind a member that does not compress, the first bytes of such an
+// archive give nothing to judge, and all of it is read to find the tar.
+TEST_P(OwconvertArchives, CompressedArchivesAreFoundWhateverTheirFirstBlock) {
+  std::mt19937 random(7);
+  std::string noise(300000, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random());
+  const std::vector<Member> members = {{"noise.bin", noise}, {"a.ow", Letter("A")}};
+  owtest::WriteArchive(dir_ / "x.tar.bz2", "pax", "bzip2", members);
+  owtest::WriteArchive(dir_ / "x.tar.zst", "pax", "zstd", members);
+  owtest::WriteArchive(dir_ / "nested.zip", "zip", "none",
+                       {{"inner.tar.bz2", Slurp(dir_ / "x.tar.bz2")}},
+                       "zip:compression=store");
+  const ToolRun run = Convert(
+      "-q --strict --no-header-footer --out-dir out x.tar.bz2 x.tar.zst nested.zip");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Tree(dir_ / "out"), (std::map<std::string, std::string>{
+                                    {"x.tar.bz2/a.txt", "A\n"},
+                                    {"x.tar.zst/a.txt", "A\n"},
+                                    {"nested.zip/inner.tar.bz2/a.txt", "A\n"},
+                                }));
+}
+
 TEST_P(OwconvertArchives, WithoutStrictEveryMemberIsConvertedAndDoubtsAreWarned) {
   owtest::WriteArchive(dir_ / "mixed.zip", "zip", "none",
                        {{"a.ow", Letter("A")},
@@ -158,6 +183,8 @@ TEST_P(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder
     const char* options;
     const char* line;  // on standard error
     int status;
+    // A zip member whose headers are made to state a size of 1,000 bytes.
+    const char* understated = nullptr;
   } cases[] = {
       {"dot-dot",
        "h.tar",
@@ -223,6 +250,30 @@ TEST_P(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder
        "(--max-ratio), as archives made to exhaust readers do; the rest of h.tar.bz2 is "
        "not read\n",
        1},
+      // Deflate packs at most about 1,030 bytes into one: a deflated zip of
+      // zeros passes the ratio at the header, before any of it is inflated.
+      {"deflated zip bomb",
+       "h.zip",
+       "zip",
+       "none",
+       {good, {"zeros.ow", zeros}},
+       "",
+       "owconvert: h.zip/zeros.ow: the archive unpacks to more than 1000 times its size "
+       "(--max-ratio), as archives made to exhaust readers do; the rest of h.zip is not "
+       "read\n",
+       1},
+      // Headers that understate the size hide the bomb from the ratio; the
+      // member is inflated no further than the limit for one member.
+      {"deflated zip bomb, size understated",
+       "h.zip",
+       "zip",
+       "none",
+       {good, {"zeros.ow", zeros}},
+       "--max-member-size 1M",
+       "owconvert: h.zip/zeros.ow: unpacks to more than 1 MiB, the limit for one member "
+       "(--max-member-size); not converted\n",
+       1,
+       "zeros.ow"},
       {"unpacked size",
        "h.tar.gz",
        "pax",
@@ -263,6 +314,11 @@ TEST_P(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     owtest::WriteArchive(dir_ / c.archive, c.format, c.filter, c.members);
+    if (c.understated != nullptr) {
+      owtest::ZipSurgery zip(Slurp(dir_ / c.archive));
+      zip.Set(c.understated, owtest::ZipSurgery::kSize, 1000);
+      Spit(dir_ / c.archive, zip.bytes());
+    }
     const ToolRun run = Convert(std::string("-q --no-header-footer --out-dir out ") +
                                 c.options + " " + c.archive);
     EXPECT_EQ(run.status, c.status) << run.err;
@@ -274,7 +330,6 @@ TEST_P(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder
     fs::remove_all(dir_ / "out");
     fs::remove(dir_ / c.archive);
   }
-  Spit(dir_ / "h.zip", Slurp(dir_ / "inner.zip"));
   owtest::WriteArchive(dir_ / "h.zip", "zip", "none", {{"inner.zip", inner}});
   const ToolRun deeper_run =
       Convert("-q --no-header-footer --archive-depth 2 --out-dir out h.zip");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "owwrite/builder.h"
 #include "tests/support/scratch_files.h"
@@ -170,6 +171,33 @@ TEST_F(OwconvertCli, RefusesOutputsThatWouldReplaceADocumentOrEachOther) {
   }
   EXPECT_EQ(Slurp(dir_ / "a.ow"), original);
   EXPECT_EQ(Slurp(dir_ / "out/b.txt"), "=== header ===\nHead\n=== body ===\nB1\n");
+}
+
+// A file beside a document of the same name takes nothing from it: the
+// document keeps its output, and a file that is no document is passed over
+// (or, under --strict, skipped as such) whatever its output's name.
+TEST_F(OwconvertCli, AFileBesideADocumentOfTheSameNameTakesNotItsOutput) {
+  Spit(dir_ / "tree/letter.bak", "an older draft\n");
+  Spit(dir_ / "tree/letter.ow", Letter("Letter"));
+  Spit(dir_ / "tree/notes.md", "# notes\n");
+  Spit(dir_ / "tree/notes.txt", "notes\n");
+  const struct {
+    const char* options;
+    const char* summary;
+  } cases[] = {
+      {"", "owconvert: 1 document: 1 converted, 0 ended early, 0 failed\n"},
+      {"--strict ",
+       "owconvert: 1 document: 1 converted, 0 ended early, 0 failed; 3 files skipped\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run =
+        Convert(std::string(c.options) + "--no-header-footer -r --out-dir out tree");
+    EXPECT_EQ(run.status, 0) << c.options;
+    EXPECT_EQ(run.err, c.summary) << c.options;
+    EXPECT_EQ(Slurp(dir_ / "out/letter.txt"), "Letter\n") << c.options;
+    EXPECT_EQ(owtest::Listing(dir_ / "out"), std::vector<std::string>{"letter.txt"});
+    fs::remove_all(dir_ / "out");
+  }
 }
 
 TEST_F(OwconvertCli, OutputsOfParallelJobsAllTakeTheUmask) {
