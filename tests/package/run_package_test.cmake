@@ -1,6 +1,7 @@
-# Installs the build into a fresh prefix, builds programs against it exactly
-# as hostkit/README.md shows (its CMake project and its pkg-config commands,
-# taken from the README itself), as docs/document-model.md shows for the
+# Installs the build into a fresh prefix, checks that hostkit/README.md names
+# every header installed, builds programs against it exactly as the README
+# shows (its CMake project and its pkg-config commands, taken from the
+# README itself), as docs/document-model.md shows for the
 # model and as librevenge-importer/README.md shows for the importer, and
 # converts a sample with each and with the installed converter.
 # Variables: BUILD_DIR, WORK_DIR, README, MODEL_DOC, REVENGE_README (the
@@ -64,6 +65,22 @@ endforeach()
 file(GLOB pc_file ${prefix}/lib*/pkgconfig/owhostkit.pc ${prefix}/lib/*/pkgconfig/owhostkit.pc)
 get_filename_component(pc_dir "${pc_file}" DIRECTORY)
 get_filename_component(libdir "${pc_dir}" DIRECTORY)
+
+# The README names every header installed under include/ and every folder
+# they are in (the librevenge importer's headers excepted: its own README
+# names their folder).
+file(READ ${README} readme)
+file(GLOB_RECURSE headers RELATIVE ${prefix}/include ${prefix}/include/*.h)
+list(FILTER headers EXCLUDE REGEX "^libofficewriter-")
+foreach(header ${headers})
+  get_filename_component(folder ${header} DIRECTORY)
+  foreach(name "`${header}`" "`include/${folder}`")
+    string(FIND "${readme}" "${name}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${README} does not name ${name}, which is installed")
+    endif()
+  endforeach()
+endforeach()
 
 # find_package, with the prefix given as the README says.
 readme_block(cmake project)

@@ -1,8 +1,8 @@
 // The output files of both tools, as users meet them: run as processes, each
 // case once with owconvert and once with owwrite. A replaced file keeps its
-// mode, owner and the link that leads to it; missing directories are not
-// made; and a tool ended by a signal at any point leaves the older output as
-// it was and no temporary file.
+// mode, owner and the link that leads to it; a read-only one is not
+// replaced; missing directories are not made; and a tool ended by a signal
+// at any point leaves the older output as it was and no temporary file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +21,7 @@
 #include "owwrite/generator.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -167,6 +168,31 @@ TEST_P(OutputFiles, AMissingDirectoryOfTheOutputIsNotMade) {
             std::string::npos)
       << run.err;
   EXPECT_FALSE(fs::exists(dir_ / "nodir"));
+}
+
+// A file its owner made read-only is not replaced, although its directory
+// would let a rename replace it. Permissions do not stop root, so the tool
+// runs unprivileged, as the file's owner.
+TEST_P(OutputFiles, AReadOnlyFileIsNotReplaced) {
+  if (!owtest::CanRunUnprivileged()) {
+    GTEST_SKIP() << "cannot run as an unprivileged user (setpriv)";
+  }
+  fs::permissions(dir_, fs::perms::all);  // reachable for nobody too
+  Spit(dir_ / "out", "old");
+  fs::permissions(dir_ / "out",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown((dir_ / "out").c_str(), 65534, 65534), 0);
+  }
+  const std::vector<std::string> before = Listing(dir_);
+  const ToolRun run =
+      owtest::RunInDirectory(dir_, owtest::Unprivileged() + "'" + GetParam().path +
+                                       "' -o out " + GetParam().input);
+  EXPECT_EQ(run.status, GetParam().cannot_write_status);
+  EXPECT_NE(run.err.find("cannot write out: permission denied\n"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(Slurp(dir_ / "out"), "old");
+  EXPECT_EQ(Listing(dir_), before);
 }
 
 // A tool run as a child process, with nothing on its standard streams.

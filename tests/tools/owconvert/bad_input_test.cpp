@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -23,15 +22,18 @@
 #include "owwrite/builder.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 namespace fs = std::filesystem;
 
+using owtest::CanRunUnprivileged;
 using owtest::Letter;
 using owtest::Listing;
 using owtest::Slurp;
 using owtest::Spit;
 using owtest::ToolRun;
+using owtest::Unprivileged;
 
 // About 100 KB of text: more than the tiny file system holds.
 std::string LongLetter() {
@@ -42,8 +44,6 @@ std::string LongLetter() {
   }
   return doc.Build();
 }
-
-const char kNobody[] = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 
 class OwconvertBadInput : public testing::Test {
  protected:
@@ -65,14 +65,6 @@ class OwconvertBadInput : public testing::Test {
     }
     return owtest::RunInDirectory(dir_, command);
   }
-
-  // Root passes every permission check, so those tests run the tool as
-  // nobody; false (with the test skipped) where that is impossible.
-  bool CanRunUnprivileged() {
-    if (geteuid() != 0) return true;
-    return std::system((std::string(kNobody) + "true >/dev/null 2>&1").c_str()) == 0;
-  }
-  std::string Unprivileged() const { return geteuid() == 0 ? kNobody : ""; }
 
   owtest::ScratchDir scratch_{"owconvert-bad"};
   const fs::path dir_ = scratch_.path();

@@ -11,6 +11,7 @@
 #include "tests/support/scratch_files.h"
 #include "tests/support/terminal.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -25,9 +26,23 @@ constexpr char kMarkup[] = ".header\nHead\n.body\nHello\n";
 class OwwriteCli : public ::testing::Test {
  protected:
   // Runs owwrite in the test directory; `tail` is appended to the shell
-  // command (arguments, redirections).
-  ToolRun Write(const std::string& tail) {
-    return owtest::RunInDirectory(dir_, "'" OWWRITE_PATH "' " + tail);
+  // command (arguments, redirections), `as` put in front of it.
+  ToolRun Write(const std::string& tail, const std::string& as = "") {
+    return owtest::RunInDirectory(dir_, as + "'" OWWRITE_PATH "' " + tail);
+  }
+
+  // Runs owwrite, beside an older document, with `arguments` and expects
+  // `message` with status 3, and nothing written. `as` goes in front of the
+  // command (owtest::Unprivileged()).
+  void ExpectReadError(const std::string& arguments, const std::string& message,
+                       const std::string& as = "") {
+    Spit(dir_ / "old.ow", "older document");
+    const std::vector<std::string> before = Listing(dir_);
+    const ToolRun run = Write(arguments, as);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, message);
+    EXPECT_EQ(Listing(dir_), before);
+    EXPECT_EQ(Slurp(dir_ / "old.ow"), "older document");
   }
 
   owtest::ScratchDir scratch_{"owwrite-cli"};
@@ -75,7 +90,6 @@ TEST_F(OwwriteCli, RefusesAnOutputThatIsItsOwnMarkup) {
 // new document nor over an older one.
 TEST_F(OwwriteCli, ReportsAnInputItCannotRead) {
   fs::create_directories(dir_ / "folder");
-  Spit(dir_ / "old.ow", "older document");
   const struct {
     const char* arguments;
     const char* message;
@@ -87,15 +101,28 @@ TEST_F(OwwriteCli, ReportsAnInputItCannotRead) {
        "owwrite: cannot read 'missing.owm': no such file or directory\n"},
       {"'new\nline.owm'",
        "owwrite: cannot read $'new\\nline.owm': no such file or directory\n"},
+      // The tool's own memory from address 0, which no process maps: the
+      // read fails with EIO, as on a failing disk.
+      {"-o old.ow /proc/self/mem",
+       "owwrite: cannot read '/proc/self/mem': input/output error\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    const ToolRun run = Write(c.arguments);
-    EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, c.message);
-    EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"folder", "old.ow"}));
-    EXPECT_EQ(Slurp(dir_ / "old.ow"), "older document");
+    ExpectReadError(c.arguments, c.message);
   }
+}
+
+// Permissions do not stop root, so the tool runs unprivileged.
+TEST_F(OwwriteCli, ReportsAnInputItMayNotRead) {
+  if (!owtest::CanRunUnprivileged()) {
+    GTEST_SKIP() << "cannot run as an unprivileged user (setpriv)";
+  }
+  fs::permissions(dir_, fs::perms::all);  // reachable for nobody too
+  Spit(dir_ / "secret.owm", kMarkup);
+  fs::permissions(dir_ / "secret.owm", fs::perms::none);
+  ExpectReadError("-o old.ow secret.owm",
+                  "owwrite: cannot read 'secret.owm': permission denied\n",
+                  owtest::Unprivileged());
 }
 
 // No operand, and standard input is a terminal: said at once (a tool
