@@ -5,11 +5,9 @@ they hold, in a fixed order, and the same bytes every time.
 """
 
 import posixpath
-import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
-from pathlib import Path
 
 import readers
 
@@ -22,18 +20,8 @@ FIXED_FIRST = ["_rels/.rels", "word/styles.xml", "word/settings.xml", "word/font
 FIXED_LAST = ["word/document.xml", "word/_rels/document.xml.rels", "[Content_Types].xml"]
 
 
-class DocxPackage(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.scratch = tempfile.TemporaryDirectory(prefix="ow-docx-package-")
-        work = Path(cls.scratch.name)
-        cls.documents = readers.test_documents(work)
-        cls.packages = readers.convert_all(cls.documents, work / "docx", "docx")
-        cls.work = work
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.scratch.cleanup()
+class DocxPackage(readers.ConvertedDocuments):
+    FORMAT = "docx"
 
     def test_members_are_whole_and_well_formed(self):
         readers.require_program("xmllint")

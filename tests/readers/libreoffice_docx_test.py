@@ -19,9 +19,6 @@ margin), the memo's header stands above its body and its footer below, and
 the table's first page is rendered to PNG (OW_WORK_DIR/docx-table-page.png).
 """
 
-import os
-import re
-import tempfile
 import unittest
 from pathlib import Path
 
@@ -32,8 +29,6 @@ try:
 except ImportError:
     docx = None
 
-MARGIN = 72  # points: the one-inch margin
-POINTS_PER_COLUMN = 7.2  # a tenth of an inch
 
 
 def libreoffice_lines(path):
@@ -41,27 +36,11 @@ def libreoffice_lines(path):
     return text.split("\n")[:-1] if text.endswith("\n") else text.split("\n")
 
 
-def words_on_first_page(pdf):
-    """{word: (x, y)} of the first page's words, the first place of each."""
-    boxes = readers.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", str(pdf), "-"]).stdout
-    words = {}
-    for x, y, word in re.findall(rb'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', boxes):
-        words.setdefault(word.decode(), (float(x), float(y)))
-    return words
 
 
-class LibreOfficeReadsDocx(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        readers.require_program("soffice")
-        cls.scratch = tempfile.TemporaryDirectory(prefix="ow-libreoffice-docx-")
-        cls.work = Path(cls.scratch.name)
-        cls.documents = readers.test_documents(cls.work)
-        cls.packages = readers.convert_all(cls.documents, cls.work / "docx", "docx")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.scratch.cleanup()
+class LibreOfficeReadsDocx(readers.ConvertedDocuments):
+    FORMAT = "docx"
+    PROGRAM = "soffice"
 
     def test_the_body_text_equals_owconverts(self):
         converted = readers.soffice_convert(list(self.packages.values()), "txt:Text (encoded):UTF8",
@@ -87,27 +66,8 @@ class LibreOfficeReadsDocx(unittest.TestCase):
         self.assertTrue(readers.text_blocks(self.documents["memo"])["footer"], "the memo has a footer")
 
     def test_a_page_shows_the_tab_columns_aligned(self):
-        readers.require_program("pdftotext")
-        readers.require_program("pdftoppm")
-        packages = [self.packages["table"], self.packages["memo"]]
-        pdfs = readers.soffice_convert(packages, "pdf", self.work / "pdf")
-        table = words_on_first_page(pdfs[packages[0]])
-        # The ruler of the price list: stops at columns 28, 38, 50 and 62.
-        columns = {"Code": 28, "P-101": 28, "R-440": 28, "Unit": 38, "ream": 38, "bottle": 38,
-                   "4.20": 50, "11.90": 50, "Stock": 62, "low": 62, "to": 62, "41.95": 62}
-        for word, column in columns.items():
-            with self.subTest(word=word):
-                self.assertIn(word, table)
-                self.assertAlmostEqual(table[word][0], MARGIN + column * POINTS_PER_COLUMN, delta=1)
-        memo = words_on_first_page(pdfs[packages[1]])
-        self.assertLess(memo["MEMORANDUM"][1], memo["To:"][1], "the header above the body")
-        self.assertGreater(memo["Confidential"][1], memo["Questions"][1], "the footer below it")
-
-        png_dir = Path(os.environ.get("OW_WORK_DIR", self.work))
-        png_dir.mkdir(parents=True, exist_ok=True)
-        readers.run(["pdftoppm", "-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile",
-                     str(pdfs[packages[0]]), str(png_dir / "docx-table-page")])
-        self.assertTrue((png_dir / "docx-table-page.png").read_bytes().startswith(b"\x89PNG"))
+        table, memo = self.packages["table"], self.packages["memo"]
+        readers.check_laid_out_pages(self, table, memo, self.work, "docx-table-page")
 
 
 if __name__ == "__main__":

@@ -19,8 +19,6 @@ the table's first page is rendered to PNG (OW_WORK_DIR/table-page.png, the
 picture in the README).
 """
 
-import os
-import re
 import tempfile
 import unittest
 from pathlib import Path
@@ -71,40 +69,8 @@ class LibreOfficeReadsOdf(unittest.TestCase):
         self.assertTrue(readers.text_blocks(self.documents["memo"])["header"], "the memo has a header")
 
     def test_a_page_shows_the_tab_columns_aligned(self):
-        readers.require_program("pdftotext")
-        readers.require_program("pdftoppm")
-        packages = [self.outputs["odt"]["table"], self.outputs["odt"]["memo"]]
-        pdfs = readers.soffice_convert(packages, "pdf", self.work / "pdf")
-        table = words_on_first_page(pdfs[packages[0]])
-        # The ruler of the price list: stops at columns 28, 38, 50 and 62.
-        columns = {"Code": 28, "P-101": 28, "R-440": 28, "Unit": 38, "ream": 38, "bottle": 38,
-                   "4.20": 50, "11.90": 50, "Stock": 62, "low": 62, "to": 62, "41.95": 62}
-        for word, column in columns.items():
-            with self.subTest(word=word):
-                self.assertIn(word, table)
-                self.assertAlmostEqual(table[word][0], MARGIN + column * POINTS_PER_COLUMN, delta=1)
-        memo = words_on_first_page(pdfs[packages[1]])
-        self.assertLess(memo["MEMORANDUM"][1], memo["To:"][1], "the header above the body")
-        self.assertGreater(memo["Confidential"][1], memo["Questions"][1], "the footer below it")
-
-        png_dir = Path(os.environ.get("OW_WORK_DIR", self.work))
-        png_dir.mkdir(parents=True, exist_ok=True)
-        readers.run(["pdftoppm", "-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile",
-                     str(pdfs[packages[0]]), str(png_dir / "table-page")])
-        self.assertTrue((png_dir / "table-page.png").read_bytes().startswith(b"\x89PNG"))
-
-
-MARGIN = 72  # points: the one-inch margin
-POINTS_PER_COLUMN = 7.2  # a tenth of an inch
-
-
-def words_on_first_page(pdf):
-    """{word: (x, y)} of the first page's words, the first place of each."""
-    boxes = readers.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", str(pdf), "-"]).stdout
-    words = {}
-    for x, y, word in re.findall(rb'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', boxes):
-        words.setdefault(word.decode(), (float(x), float(y)))
-    return words
+        table, memo = self.outputs["odt"]["table"], self.outputs["odt"]["memo"]
+        readers.check_laid_out_pages(self, table, memo, self.work, "table-page")
 
 
 if __name__ == "__main__":

@@ -6,10 +6,8 @@ time zone, and the page and the header and footer as the options say."""
 
 import io
 import os
-import tempfile
 import unittest
 import zipfile
-from pathlib import Path
 
 import readers
 
@@ -40,17 +38,7 @@ def page_layout(parts):
             for name in ("page-width", "page-height", "margin-top", "margin-left")}
 
 
-class OdfPackage(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.scratch = tempfile.TemporaryDirectory(prefix="ow-odf-")
-        cls.work = Path(cls.scratch.name)
-        cls.documents = readers.test_documents(cls.work)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.scratch.cleanup()
-
+class OdfPackage(readers.ConvertedDocuments):
     def test_every_package_is_a_valid_odf_package(self):
         xml_files = []
         for name, document in self.documents.items():

@@ -6,9 +6,7 @@ it as Strong, Emph, Underline and Strikeout.
 """
 
 import json
-import tempfile
 import unittest
-from pathlib import Path
 
 import readers
 
@@ -41,18 +39,9 @@ def words(node, marks=frozenset(), found=None):
     return found
 
 
-class PandocReadsDocx(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        readers.require_program("pandoc")
-        cls.scratch = tempfile.TemporaryDirectory(prefix="ow-pandoc-docx-")
-        work = Path(cls.scratch.name)
-        cls.documents = readers.test_documents(work)
-        cls.packages = readers.convert_all(cls.documents, work / "docx", "docx")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.scratch.cleanup()
+class PandocReadsDocx(readers.ConvertedDocuments):
+    FORMAT = "docx"
+    PROGRAM = "pandoc"
 
     def read(self, name):
         result = readers.run(["pandoc", "-f", "docx", "-t", "json", str(self.packages[name])])

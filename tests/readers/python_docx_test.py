@@ -11,9 +11,7 @@ New); line spacing is a multiple of the paragraph's tallest text, never
 below single; an indent is held to the page's text width less a column.
 """
 
-import tempfile
 import unittest
-from pathlib import Path
 
 import readers
 
@@ -71,17 +69,8 @@ def expected_line_spacing(paragraph, defaults):
 
 
 @unittest.skipIf(docx is None, "python3-docx is not installed (scripts/install-deps.sh installs it)")
-class PythonDocxReadsDocx(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.scratch = tempfile.TemporaryDirectory(prefix="ow-python-docx-")
-        work = Path(cls.scratch.name)
-        cls.documents = readers.test_documents(work)
-        cls.packages = readers.convert_all(cls.documents, work / "docx", "docx")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.scratch.cleanup()
+class PythonDocxReadsDocx(readers.ConvertedDocuments):
+    FORMAT = "docx"
 
     def regions(self, name):
         """{region: (JSON paragraphs, python-docx paragraphs)}."""

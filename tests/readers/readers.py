@@ -10,6 +10,7 @@ scratch directory of the build).
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -84,6 +85,29 @@ STRESS_DOCUMENTS = {
         "body text the module reads as the header\n"
     ),
 }
+
+
+class ConvertedDocuments(unittest.TestCase):
+    """A test case over test_documents() in a scratch folder (`work`) and,
+    where FORMAT is set, their outputs in that format (`packages`); it is
+    skipped where PROGRAM, the reader it needs, is not installed."""
+
+    FORMAT = None
+    PROGRAM = None
+
+    @classmethod
+    def setUpClass(cls):
+        if cls.PROGRAM:
+            require_program(cls.PROGRAM)
+        cls.scratch = tempfile.TemporaryDirectory(prefix=f"ow-{cls.__name__}-")
+        cls.work = Path(cls.scratch.name)
+        cls.documents = test_documents(cls.work)
+        if cls.FORMAT:
+            cls.packages = convert_all(cls.documents, cls.work / cls.FORMAT, cls.FORMAT)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
 
 
 def run(command, **options):
@@ -254,3 +278,43 @@ def package_parts(package):
     """The names of a ZIP package's members, in order."""
     with zipfile.ZipFile(package) as archive:
         return [info.filename for info in archive.infolist()]
+
+
+MARGIN = 72  # points: the one-inch margin
+POINTS_PER_COLUMN = 7.2  # a tenth of an inch
+
+
+def words_on_first_page(pdf):
+    """{word: (x, y)} of the first page's words, the first place of each."""
+    boxes = run(["pdftotext", "-bbox", "-f", "1", "-l", "1", str(pdf), "-"]).stdout
+    words = {}
+    for x, y, word in re.findall(rb'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', boxes):
+        words.setdefault(word.decode(), (float(x), float(y)))
+    return words
+
+
+def check_laid_out_pages(test, table, memo, work, picture):
+    """LibreOffice lays out the price list (`table`, a package of the table
+    example) with every column at its tab stop and the memo (`memo`) with
+    its header above the body and its footer below; the table's first page
+    is rendered to OW_WORK_DIR/`picture`.png for the docs."""
+    require_program("pdftotext")
+    require_program("pdftoppm")
+    pdfs = soffice_convert([table, memo], "pdf", Path(work) / "pdf")
+    words = words_on_first_page(pdfs[table])
+    # The ruler of the price list: stops at columns 28, 38, 50 and 62.
+    columns = {"Code": 28, "P-101": 28, "R-440": 28, "Unit": 38, "ream": 38, "bottle": 38,
+               "4.20": 50, "11.90": 50, "Stock": 62, "low": 62, "to": 62, "41.95": 62}
+    for word, column in columns.items():
+        with test.subTest(word=word):
+            test.assertIn(word, words)
+            test.assertAlmostEqual(words[word][0], MARGIN + column * POINTS_PER_COLUMN, delta=1)
+    memo_words = words_on_first_page(pdfs[memo])
+    test.assertLess(memo_words["MEMORANDUM"][1], memo_words["To:"][1], "the header above the body")
+    test.assertGreater(memo_words["Confidential"][1], memo_words["Questions"][1],
+                       "the footer below it")
+    png_dir = Path(os.environ.get("OW_WORK_DIR", work))
+    png_dir.mkdir(parents=True, exist_ok=True)
+    run(["pdftoppm", "-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile",
+         str(pdfs[table]), str(png_dir / picture)])
+    test.assertTrue((png_dir / f"{picture}.png").read_bytes().startswith(b"\x89PNG"))
