@@ -8,10 +8,11 @@
 #include <system_error>
 
 #include "io_object_support.h"
+#include "owhostio/positioned_calls.h"
 
 namespace owhostio {
 
-struct FileIoCalls {
+struct FileIoCalls : PositionedCalls<FileIoCalls> {
   static FileIo& Self(HostIo* io) { return *SelfFromIo<FileIo>(io); }
 
   static int ToSeekWhence(uint16_t whence) {
@@ -58,10 +59,6 @@ struct FileIoCalls {
     return 0;
   }
 
-  static int32_t Seek(HostIo* io, uint16_t whence, uint32_t offset) noexcept {
-    return SeekTo(io, whence, static_cast<off_t>(offset));
-  }
-
   static int32_t Seek64(HostIo* io, uint16_t whence, int64_t offset) noexcept {
     return SeekTo(io, whence, static_cast<off_t>(offset));
   }
@@ -72,38 +69,10 @@ struct FileIoCalls {
     *pos = at;
     return 0;
   }
-
-  // The low 32 bits of the position, as the 32-bit interface defines it.
-  static int32_t Tell(HostIo* io, uint32_t* pos) noexcept {
-    int64_t at = 0;
-    if (Tell64(io, &at) != 0) return -1;
-    *pos = static_cast<uint32_t>(at);
-    return 0;
-  }
-
-  static int32_t GetInfo(HostIo*, uint32_t query, void*) noexcept {
-    return query == OW_HOSTIO_QUERY_64BIT ? 0 : -1;
-  }
 };
-
-namespace {
-
-constexpr HostIo kFileIoTable = {
-    .slot0 = nullptr,
-    .Read = FileIoCalls::Read,
-    .slot2 = nullptr,
-    .Seek = FileIoCalls::Seek,
-    .Tell = FileIoCalls::Tell,
-    .GetInfo = FileIoCalls::GetInfo,
-    .slot6 = nullptr,
-    .Seek64 = FileIoCalls::Seek64,
-    .Tell64 = FileIoCalls::Tell64,
-};
-
-}  // namespace
 
 FileIo::FileIo(const std::string& path)
-    : base_(kFileIoTable),
+    : base_(FileIoCalls::kTable),
       fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
       owns_(true),
       position_(0) {
@@ -113,7 +82,10 @@ FileIo::FileIo(const std::string& path)
 }
 
 FileIo::FileIo(int fd, bool owns)
-    : base_(kFileIoTable), fd_(fd), owns_(owns), position_(::lseek(fd, 0, SEEK_CUR)) {}
+    : base_(FileIoCalls::kTable),
+      fd_(fd),
+      owns_(owns),
+      position_(::lseek(fd, 0, SEEK_CUR)) {}
 
 FileIo::~FileIo() {
   if (owns_) ::close(fd_);

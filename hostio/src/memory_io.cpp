@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "io_object_support.h"
+#include "owhostio/positioned_calls.h"
 
 namespace owhostio {
 
-struct MemoryIoCalls {
+struct MemoryIoCalls : PositionedCalls<MemoryIoCalls> {
   static MemoryIo* Self(HostIo* io) { return SelfFromIo<MemoryIo>(io); }
 
   // Past the end a read delivers 0 bytes and succeeds, like a file's.
@@ -44,42 +45,15 @@ struct MemoryIoCalls {
     return 0;
   }
 
-  static int32_t Seek(HostIo* io, uint16_t whence, uint32_t offset) noexcept {
-    return Seek64(io, whence, static_cast<int64_t>(offset));
-  }
-
   static int32_t Tell64(HostIo* io, int64_t* pos) noexcept {
     *pos = Self(io)->pos_;
     return 0;
   }
-
-  static int32_t Tell(HostIo* io, uint32_t* pos) noexcept {
-    *pos = static_cast<uint32_t>(Self(io)->pos_);
-    return 0;
-  }
-
-  static int32_t GetInfo(HostIo*, uint32_t query, void*) noexcept {
-    return query == OW_HOSTIO_QUERY_64BIT ? 0 : -1;
-  }
 };
-
-namespace {
-
-constexpr HostIo kMemoryIoTable = {
-    .slot0 = nullptr,
-    .Read = MemoryIoCalls::Read,
-    .slot2 = nullptr,
-    .Seek = MemoryIoCalls::Seek,
-    .Tell = MemoryIoCalls::Tell,
-    .GetInfo = MemoryIoCalls::GetInfo,
-    .slot6 = nullptr,
-    .Seek64 = MemoryIoCalls::Seek64,
-    .Tell64 = MemoryIoCalls::Tell64,
-};
-
-}  // namespace
 
 MemoryIo::MemoryIo(const void* data, size_t size)
-    : base_(kMemoryIoTable), data_(static_cast<const uint8_t*>(data)), size_(size) {}
+    : base_(MemoryIoCalls::kTable),
+      data_(static_cast<const uint8_t*>(data)),
+      size_(size) {}
 
 }  // namespace owhostio

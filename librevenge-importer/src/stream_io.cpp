@@ -4,9 +4,11 @@
 #include <cstring>
 #include <type_traits>
 
+#include "owhostio/positioned_calls.h"
+
 namespace libofficewriter {
 
-struct StreamIoCalls {
+struct StreamIoCalls : owhostio::PositionedCalls<StreamIoCalls> {
   static StreamIo* Self(HostIo* io) {
     static_assert(std::is_standard_layout_v<StreamIo>);
     return reinterpret_cast<StreamIo*>(io);
@@ -37,36 +39,13 @@ struct StreamIoCalls {
     return 0;
   }
 
-  static int32_t Seek(HostIo* io, uint16_t whence, uint32_t offset) noexcept {
-    return Seek64(io, whence, static_cast<int64_t>(offset));
-  }
-
   static int32_t Tell64(HostIo* io, int64_t* pos) noexcept {
     *pos = Self(io)->pos_;
     return 0;
   }
-
-  static int32_t Tell(HostIo* io, uint32_t* pos) noexcept {
-    *pos = static_cast<uint32_t>(Self(io)->pos_);
-    return 0;
-  }
-
-  static int32_t GetInfo(HostIo*, uint32_t query, void*) noexcept {
-    return query == OW_HOSTIO_QUERY_64BIT ? 0 : -1;
-  }
 };
 
-const HostIo StreamIo::kTable = {
-    .slot0 = nullptr,
-    .Read = StreamIoCalls::Read,
-    .slot2 = nullptr,
-    .Seek = StreamIoCalls::Seek,
-    .Tell = StreamIoCalls::Tell,
-    .GetInfo = StreamIoCalls::GetInfo,
-    .slot6 = nullptr,
-    .Seek64 = StreamIoCalls::Seek64,
-    .Tell64 = StreamIoCalls::Tell64,
-};
+const HostIo StreamIo::kTable = StreamIoCalls::kTable;
 
 int64_t StreamSize(librevenge::RVNGInputStream& input) {
   int64_t size = -1;

@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <type_traits>
 
+#include "owhostio/positioned_calls.h"
+
 namespace owreader {
 
-struct PreadIoCalls {
+struct PreadIoCalls : owhostio::PositionedCalls<PreadIoCalls> {
   static PreadIo& Self(HostIo* io) {
     static_assert(std::is_standard_layout_v<PreadIo>);
     return *reinterpret_cast<PreadIo*>(io);
@@ -44,42 +46,13 @@ struct PreadIoCalls {
     return 0;
   }
 
-  static int32_t Seek(HostIo* io, uint16_t whence, uint32_t offset) noexcept {
-    return Seek64(io, whence, static_cast<int64_t>(offset));
-  }
-
   static int32_t Tell64(HostIo* io, int64_t* pos) noexcept {
     *pos = Self(io).position_;
     return 0;
   }
-
-  // The low 32 bits of the position, as the 32-bit interface defines it.
-  static int32_t Tell(HostIo* io, uint32_t* pos) noexcept {
-    *pos = static_cast<uint32_t>(Self(io).position_);
-    return 0;
-  }
-
-  static int32_t GetInfo(HostIo*, uint32_t query, void*) noexcept {
-    return query == OW_HOSTIO_QUERY_64BIT ? 0 : -1;
-  }
 };
 
-namespace {
-
-constexpr HostIo kPreadIoTable = {
-    .slot0 = nullptr,
-    .Read = PreadIoCalls::Read,
-    .slot2 = nullptr,
-    .Seek = PreadIoCalls::Seek,
-    .Tell = PreadIoCalls::Tell,
-    .GetInfo = PreadIoCalls::GetInfo,
-    .slot6 = nullptr,
-    .Seek64 = PreadIoCalls::Seek64,
-    .Tell64 = PreadIoCalls::Tell64,
-};
-
-}  // namespace
-
-PreadIo::PreadIo(int fd, int64_t start) : base_(kPreadIoTable), fd_(fd), start_(start) {}
+PreadIo::PreadIo(int fd, int64_t start)
+    : base_(PreadIoCalls::kTable), fd_(fd), start_(start) {}
 
 }  // namespace owreader
