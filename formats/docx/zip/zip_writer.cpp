@@ -78,14 +78,7 @@ void ZipWriter::Finish() {
     std::string header = Record(kCentralHeader);
     Put16(header, kVersion);  // made by: MS-DOS, 2.0
     Put16(header, kVersion);
-    Put16(header, member.descriptor ? kSizesFollow : 0);
-    Put16(header, kDeflated);
-    Put16(header, kDosTime);
-    Put16(header, kDosDate);
-    Put32(header, member.crc);
-    Put32(header, member.compressed);
-    Put32(header, member.size);
-    Put16(header, member.name.size());
+    PutEntryFields(header, member);
     Put16(header, 0);  // extra field
     Put16(header, 0);  // comment
     Put16(header, 0);  // disk
@@ -112,9 +105,9 @@ void ZipWriter::Finish() {
   }
 }
 
-void ZipWriter::WriteLocalHeader(const Member& member) {
-  std::string header = Record(kLocalHeader);
-  Put16(header, kVersion);
+// The fields a member's local header and its central directory entry share,
+// from the flags to the name's length.
+void ZipWriter::PutEntryFields(std::string& header, const Member& member) {
   Put16(header, member.descriptor ? kSizesFollow : 0);
   Put16(header, kDeflated);
   Put16(header, kDosTime);
@@ -123,6 +116,12 @@ void ZipWriter::WriteLocalHeader(const Member& member) {
   Put32(header, member.compressed);
   Put32(header, member.size);
   Put16(header, member.name.size());
+}
+
+void ZipWriter::WriteLocalHeader(const Member& member) {
+  std::string header = Record(kLocalHeader);
+  Put16(header, kVersion);
+  PutEntryFields(header, member);
   Put16(header, 0);  // extra field
   header += member.name;
   Write(header);

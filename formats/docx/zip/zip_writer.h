@@ -53,6 +53,7 @@ class ZipWriter final : private CompressedSink {
 
   void WriteCompressed(std::string_view bytes) override;
   void Write(std::string_view bytes);
+  static void PutEntryFields(std::string& header, const Member& member);
   void WriteLocalHeader(const Member& member);
   void Settle(Member& member, const StreamTotals& totals);
 
