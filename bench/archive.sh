@@ -18,15 +18,10 @@ ow_bench_init "${1:-build/release}"
 
 runs=${OW_BENCH_RUNS:-5}
 count=${OW_BENCH_ARCHIVE_DOCS:-1000}
-data=$DATA/archive-$count-$(printf '%s\n' "${OW_DOCS[@]}" | cksum | cut -d' ' -f1)
-if [[ ! -f $data/.complete ]]; then
-  rm -rf "$data"
-  mkdir -p "$data/docs"
-  for ((i = 0; i < count; ++i)); do
-    ow_make_doc "${OW_DOCS[i % ${#OW_DOCS[@]}]}" 100K $((i + 1)) "$data/docs/doc-$i.ow"
-  done
-  touch "$data/.complete"
-fi
+data=$DATA/archive-$count-$(ow_docs_key)
+# The archives are made again whenever their documents are.
+[[ -f $data/docs.complete ]] || rm -rf "$data"
+ow_batch_docs "$data/docs" "$count"
 read -ra archives <<< "${OW_BENCH_ARCHIVES:-docs.zip docs-stored.zip docs.tar docs.tar.gz}"
 wanted() { [[ " ${archives[*]} " == *" $1 "* ]]; }
 # Debian's Python: its zipfile and tarfile write the zips and tars missing

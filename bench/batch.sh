@@ -14,15 +14,8 @@ ow_bench_init "${1:-build/release}"
 runs=${OW_BENCH_RUNS:-5}
 count=${OW_BENCH_BATCH_DOCS:-1000}
 # One set of documents for each count and list of documents.
-docs=$DATA/batch-$count-$(printf '%s\n' "${OW_DOCS[@]}" | cksum | cut -d' ' -f1)
-if [[ ! -f $docs/.complete ]]; then
-  rm -rf "$docs"
-  mkdir -p "$docs"
-  for ((i = 0; i < count; ++i)); do
-    ow_make_doc "${OW_DOCS[i % ${#OW_DOCS[@]}]}" 100K $((i + 1)) "$docs/doc-$i.ow"
-  done
-  touch "$docs/.complete"
-fi
+docs=$DATA/batch-$count-$(ow_docs_key)
+ow_batch_docs "$docs" "$count"
 # Outputs go to a memory file system where there is one, so that the figures
 # show the converter rather than the disk's fsync; OW_BENCH_OUT chooses.
 out=$(mktemp -d -p "${OW_BENCH_OUT:-$([[ -d /dev/shm ]] && echo /dev/shm || echo /tmp)}")

@@ -58,6 +58,22 @@ ow_make_doc() {
   fi
 }
 
+# ow_batch_docs DIR COUNT: COUNT documents of 100 KB in DIR, the kinds of
+# OW_DOCS in turn with seeds 1 to COUNT, made once (DIR.complete marks them).
+ow_batch_docs() {
+  local dir=$1 count=$2 i
+  [[ -f $dir.complete ]] && return
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  for ((i = 0; i < count; ++i)); do
+    ow_make_doc "${OW_DOCS[i % ${#OW_DOCS[@]}]}" 100K $((i + 1)) "$dir/doc-$i.ow"
+  done
+  touch "$dir.complete"
+}
+
+# ow_docs_key: a name for the list of documents in OW_DOCS.
+ow_docs_key() { printf '%s\n' "${OW_DOCS[@]}" | cksum | cut -d' ' -f1; }
+
 # ow_doc NAME SIZE [SEED]: path of the generated document, made once, and
 # again when its generator's source has changed since.
 ow_doc() {

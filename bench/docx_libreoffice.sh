@@ -18,15 +18,8 @@ command -v soffice > /dev/null || { echo "soffice is not installed" >&2; exit 1;
 
 runs=${OW_BENCH_RUNS:-3}
 count=${OW_BENCH_BATCH_DOCS:-1000}
-docs=$DATA/batch-$count-$(printf '%s\n' "${OW_DOCS[@]}" | cksum | cut -d' ' -f1)
-if [[ ! -f $docs/.complete ]]; then
-  rm -rf "$docs"
-  mkdir -p "$docs"
-  for ((i = 0; i < count; ++i)); do
-    ow_make_doc "${OW_DOCS[i % ${#OW_DOCS[@]}]}" 100K $((i + 1)) "$docs/doc-$i.ow"
-  done
-  touch "$docs/.complete"
-fi
+docs=$DATA/batch-$count-$(ow_docs_key)
+ow_batch_docs "$docs" "$count"
 work=$(mktemp -d -p "$([[ -d /dev/shm ]] && echo /dev/shm || echo /tmp)")
 trap 'rm -rf "$work"' EXIT
 cat "$docs"/*.ow > /dev/null
