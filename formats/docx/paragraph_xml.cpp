@@ -5,6 +5,7 @@
 
 #include "owfilter/host_routines.h"
 #include "package_parts.h"
+#include "shared/escape.h"
 
 namespace owrender::docx {
 namespace {
@@ -38,20 +39,6 @@ constexpr std::array<bool, 256> kNotPlain = [] {
     special[static_cast<unsigned char>(c)] = true;
   return special;
 }();
-
-// A markup character's entity; a control character is dropped.
-std::string_view Replacement(char c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    default:
-      return {};
-  }
-}
 
 void AppendNumber(std::string& text, uint64_t value) {
   char digits[20];
@@ -258,7 +245,7 @@ void ParagraphXml::WriteText(std::string_view text, zip::ByteBuffer& out) {
     if (!kNotPlain[static_cast<unsigned char>(text[i])]) [[likely]]
       continue;
     out.Append(text.substr(plain, i - plain));
-    out.Append(Replacement(text[i]));
+    out.Append(TextEntity(text[i]));  // a control character is dropped
     plain = i + 1;
   }
   out.Append(text.substr(plain));

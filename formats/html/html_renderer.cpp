@@ -33,18 +33,7 @@ constexpr std::string_view kFooterStart =
 
 // What text content replaces.
 struct HtmlEscape {
-  std::string_view operator()(char c) const {
-    switch (c) {
-      case '&':
-        return "&amp;";
-      case '<':
-        return "&lt;";
-      case '>':
-        return "&gt;";
-      default:
-        return {};
-    }
-  }
+  std::string_view operator()(char c) const { return TextEntity(c); }
   // Whether eight bytes may hold one to replace: '<' and '>' are the two
   // bytes that are '>' with bit 1 set.
   bool MayHold(uint64_t word) const {

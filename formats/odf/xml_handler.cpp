@@ -1,5 +1,6 @@
 #include "xml_handler.h"
 
+#include "shared/escape.h"
 #include "text_interface_driver.h"
 
 namespace owrender {
@@ -76,17 +77,8 @@ void XmlHandler::CloseStartTag() {
 void XmlHandler::AppendEscaped(std::string_view text, bool attribute) {
   std::size_t plain = 0;  // start of the bytes not yet appended
   for (std::size_t i = 0; i < text.size(); ++i) {
-    std::string_view escape;
+    std::string_view escape = TextEntity(text[i]);
     switch (text[i]) {
-      case '&':
-        escape = "&amp;";
-        break;
-      case '<':
-        escape = "&lt;";
-        break;
-      case '>':
-        escape = "&gt;";
-        break;
       case '"':
         if (attribute) escape = "&quot;";
         break;

@@ -1,4 +1,4 @@
-// Text with some bytes replaced, as HTML and JSON need it: the text is
+// Text with some bytes replaced, as HTML, XML and JSON need it: the text is
 // looked at eight bytes at a time, and a word that cannot hold a byte to
 // replace is taken whole, since nearly all of a document's text is plain.
 #ifndef OWRENDER_SHARED_ESCAPE_H
@@ -28,6 +28,21 @@ constexpr uint64_t AnyEqual(uint64_t word, uint8_t byte) {
 }
 
 }  // namespace word_bytes
+
+// The entity that stands for a markup character in XML and HTML text:
+// "&amp;", "&lt;" or "&gt;"; empty for any other byte.
+constexpr std::string_view TextEntity(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    default:
+      return {};
+  }
+}
 
 // Whether `text` may hold a byte that `escape(byte)` replaces (a non-empty
 // replacement). `escape.MayHold(word)` is false only for eight bytes none of
