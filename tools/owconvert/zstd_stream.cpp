@@ -24,6 +24,8 @@ std::string Describe(std::size_t result) {
       return "zstd data does not match the checksum in its frame";
     case ZSTD_error_frameParameter_windowTooLarge:
       return "a zstd frame needs a window of more than 128 MiB";
+    case ZSTD_error_dstSize_tooSmall:  // its block buffer is a frame's largest block
+      return "damaged zstd data: a block larger than its frame allows";
     case ZSTD_error_memory_allocation:
       return "out of memory";
     default: {
