@@ -8,7 +8,7 @@
 # `cmake --preset asan -B build/fuzz-asan`); SECONDS per fuzzer (default 60);
 # WORK_DIR keeps the growing corpora and crash artifacts between runs
 # (default BUILD_DIR/fuzz/work). TARGETs: module markup render zip_directory
-# gzip_stream (default all that are built). Exit status 1 when any fuzzer
+# gzip_stream zstd_stream (default all that are built). Exit status 1 when any fuzzer
 # found a crash, leak or hang.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,7 +27,7 @@ shift $((OPTIND - 1))
 work=${work:-$build/fuzz/work}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for t in module markup render zip_directory gzip_stream; do
+  for t in module markup render zip_directory gzip_stream zstd_stream; do
     [ -x "$build/bin/${t}_fuzzer" ] && targets+=("$t")
   done
 fi

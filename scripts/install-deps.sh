@@ -8,7 +8,7 @@
 # install of it is reported and not fatal.
 set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libarchive-dev libdeflate-dev libssl-dev
-       librevenge-dev libodfgen-dev libzip-dev libisal-dev zlib1g-dev)
+       librevenge-dev libodfgen-dev libzip-dev libisal-dev libzstd-dev zlib1g-dev)
 python=(pybind11-dev python3-dev python3-venv python3-pip python3-setuptools python3-wheel
         python3-distributed)
 # The readers the outputs are checked with: LibreOffice (and the face the ODF

@@ -57,7 +57,7 @@ case $output in *"Unable to locate package chromium"*"could not install chromium
 
 run "" build
 [ $status -eq 0 ] || fail "build only: status $status"
-[ "$(grep "^install" "$CALLS")" = "install -y --no-install-recommends cmake ninja-build g++ pkg-config libarchive-dev libdeflate-dev libssl-dev librevenge-dev libodfgen-dev libzip-dev libisal-dev zlib1g-dev" ] ||
+[ "$(grep "^install" "$CALLS")" = "install -y --no-install-recommends cmake ninja-build g++ pkg-config libarchive-dev libdeflate-dev libssl-dev librevenge-dev libodfgen-dev libzip-dev libisal-dev libzstd-dev zlib1g-dev" ] ||
   fail "build only installs: $(grep "^install" "$CALLS")"
 
 run "" python

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <utility>
 
+#include "decompressed_stream.h"
 #include "gzip_stream.h"
 #include "inflating_thread.h"
 #include "manifest.h"
@@ -19,7 +21,8 @@ namespace {
 // is wanted: readers passing over others' members) to the largest.
 constexpr std::size_t kFirstReadBlock = 4 * 1024;
 constexpr std::size_t kReadBlock = 128 * 1024;
-// What follows the end of an archive in a gzip file is inflated up to
+// What follows the end of an archive in a gzip or zstd file is
+// decompressed up to
 // about this much: a tar's padding is at most 10 KiB.
 constexpr uint64_t kRestChecked = uint64_t{1} << 20;
 
@@ -110,14 +113,15 @@ struct ArchiveReader::FileSource {
   }
 };
 
-// A gzip file inflated a few blocks ahead by a thread of its own.
-struct ArchiveReader::GzipSource {
-  explicit GzipSource(const ArchiveBytes& bytes) : inflating(bytes) {}
+// A gzip or zstd file decompressed a few blocks ahead by a thread of its own.
+struct ArchiveReader::StreamSource {
+  explicit StreamSource(std::unique_ptr<DecompressedStream> stream)
+      : inflating(std::move(stream)) {}
 
   InflatingThread inflating;
 
   static la_ssize_t Read(archive* handle, void* self, const void** buffer) {
-    auto& source = *static_cast<GzipSource*>(self);
+    auto& source = *static_cast<StreamSource*>(self);
     std::span<const uint8_t> block;
     std::string error;
     if (!source.inflating.Next(block, error)) {
@@ -128,7 +132,7 @@ struct ArchiveReader::GzipSource {
     return static_cast<la_ssize_t>(block.size());
   }
 
-  // Inflates what follows the archive's end, up to a bound past which the
+  // Decompresses what follows the archive's end, up to a bound past which the
   // stream is left unread: false with `error` set when it is damaged.
   bool ReadsToItsEnd(std::string& error) {
     uint64_t inflated = 0;
@@ -183,12 +187,10 @@ std::unique_ptr<ArchiveReader> ArchiveReader::Open(const ArchiveBytes& bytes,
   std::unique_ptr<ArchiveReader> reader = New(error);
   if (!reader) return nullptr;
   archive* handle = reader->archive_;
-  std::vector<uint8_t> scratch;
-  std::span<const uint8_t> magic;
-  if (bytes.Read(0, 2, scratch, magic) && IsGzip(magic)) {
-    reader->gzip_ = std::make_unique<GzipSource>(bytes);
-    archive_read_set_callback_data(handle, reader->gzip_.get());
-    archive_read_set_read_callback(handle, &GzipSource::Read);
+  if (std::unique_ptr<DecompressedStream> stream = OpenDecompressedStream(bytes)) {
+    reader->stream_ = std::make_unique<StreamSource>(std::move(stream));
+    archive_read_set_callback_data(handle, reader->stream_.get());
+    archive_read_set_read_callback(handle, &StreamSource::Read);
   } else if (bytes.fd >= 0) {
     reader->file_ = std::make_unique<FileSource>();
     reader->file_->fd = bytes.fd;
@@ -199,7 +201,7 @@ std::unique_ptr<ArchiveReader> ArchiveReader::Open(const ArchiveBytes& bytes,
     archive_read_set_seek_callback(handle, &FileSource::Seek);
   }
   const int result =
-      reader->gzip_ || reader->file_
+      reader->stream_ || reader->file_
           ? archive_read_open1(handle)
           : archive_read_open_memory(handle, bytes.memory.data(), bytes.memory.size());
   if (!Start(*reader, result, error)) return nullptr;
@@ -210,7 +212,7 @@ ArchiveReader::Step ArchiveReader::Next(ArchiveEntry& entry, std::string& error)
   archive_entry* header = nullptr;
   const int result = archive_read_next_header(archive_, &header);
   if (result == ARCHIVE_EOF) {
-    if (gzip_ && !gzip_->ReadsToItsEnd(error)) return Step::kError;
+    if (stream_ && !stream_->ReadsToItsEnd(error)) return Step::kError;
     return Step::kEnd;
   }
   if (result < ARCHIVE_WARN) {
@@ -271,7 +273,7 @@ bool ArchiveReader::ReadData(std::vector<uint8_t>& data, uint64_t size_hint,
 }
 
 bool ArchiveReader::IsPlainZip() const {
-  return !gzip_ && archive_filter_count(archive_) == 1 &&
+  return !stream_ && archive_filter_count(archive_) == 1 &&
          (archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
 }
 

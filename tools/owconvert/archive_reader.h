@@ -2,9 +2,10 @@
 // tar (plain, gzip, bzip2, xz, zstd and the other filters libarchive
 // knows), 7z, cpio and ISO 9660. A member's data is read into memory, where
 // the filter module can move back and forth in it. A gzip file is inflated
-// by ISA-L on a thread of its own (inflating_thread.h), about three times
-// as fast as libarchive's zlib filter, and libarchive reads the archive
-// inside it; every other compression is libarchive's.
+// by ISA-L, a zstd file by libzstd, on a thread of their own
+// (inflating_thread.h), faster than libarchive's filters on the walking
+// thread, and libarchive reads the archive inside; every other
+// compression is libarchive's.
 #ifndef OWCONVERT_ARCHIVE_READER_H
 #define OWCONVERT_ARCHIVE_READER_H
 
@@ -48,8 +49,8 @@ class ArchiveReader {
 
   enum class Step { kEntry, kEnd, kError };
   // The next member's header; for kError, `error` says why. At the end of
-  // an archive in a gzip file, the rest of the gzip stream (a tar's
-  // padding) is inflated too, up to a bound, so that a trailer that lies
+  // an archive in a gzip or zstd file, the rest of the stream (a
+  // tar's padding) is decompressed too, up to a bound, so that a trailer that lies
   // is an error.
   Step Next(ArchiveEntry& entry, std::string& error);
 
@@ -66,14 +67,14 @@ class ArchiveReader {
 
  private:
   struct FileSource;
-  struct GzipSource;
+  struct StreamSource;
   explicit ArchiveReader(archive* handle);
   static std::unique_ptr<ArchiveReader> New(std::string& error);
   static bool Start(ArchiveReader& reader, int result, std::string& error);
 
   archive* archive_;
   std::unique_ptr<FileSource> file_;
-  std::unique_ptr<GzipSource> gzip_;
+  std::unique_ptr<StreamSource> stream_;
 };
 
 }  // namespace owconvert

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archive_bytes.h"
+#include "decompressed_stream.h"
 
 struct inflate_state;
 
@@ -21,21 +22,16 @@ namespace owconvert {
 // Whether the bytes begin as a gzip member does.
 bool IsGzip(std::span<const uint8_t> prefix);
 
-class GzipStream {
+class GzipStream final : public DecompressedStream {
  public:
   // Reads the compressed bytes, whose file or buffer outlives the stream.
   explicit GzipStream(const ArchiveBytes& bytes);
-  ~GzipStream();
+  ~GzipStream() override;
   GzipStream(const GzipStream&) = delete;
   GzipStream& operator=(const GzipStream&) = delete;
 
-  // Inflates into `out`: the bytes written, fewer than its size only at
-  // the end of the stream (0 past it), or -1 with error() set. The bytes
-  // inflated before an error are returned first, the error on the next call.
-  std::ptrdiff_t Inflate(std::span<uint8_t> out);
-
-  // Why Inflate failed, to follow a colon ("truncated gzip input").
-  const std::string& error() const { return error_; }
+  std::ptrdiff_t Inflate(std::span<uint8_t> out) override;
+  const std::string& error() const override { return error_; }
 
  private:
   bool Refill();

@@ -1,9 +1,11 @@
 #include "inflating_thread.h"
 
+#include <utility>
+
 namespace owconvert {
 
-InflatingThread::InflatingThread(const ArchiveBytes& bytes)
-    : stream_(bytes), thread_([this] { Run(); }) {}
+InflatingThread::InflatingThread(std::unique_ptr<DecompressedStream> stream)
+    : stream_(std::move(stream)), thread_([this] { Run(); }) {}
 
 InflatingThread::~InflatingThread() {
   {
@@ -25,14 +27,14 @@ void InflatingThread::Run() {
     }
     std::vector<uint8_t>& block = blocks_[slot];
     if (block.empty()) block.resize(kBlockSize);
-    const std::ptrdiff_t count = stream_.Inflate(block);
+    const std::ptrdiff_t count = stream_->Inflate(block);
     {
       std::lock_guard lock(mutex_);
       if (count > 0) {
         sizes_[slot] = static_cast<std::size_t>(count);
         ++filled_;
       } else {
-        if (count < 0) error_ = stream_.error();
+        if (count < 0) error_ = stream_->error();
         finished_ = true;
       }
     }

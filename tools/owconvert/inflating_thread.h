@@ -1,7 +1,8 @@
-// A gzip stream inflated on a thread of its own into a small ring of
-// blocks, a few blocks ahead of its reader, so that inflating overlaps
-// whatever the reader does with the bytes, at one job too. The ring bounds
-// the memory whatever the stream inflates to; the thread waits while the
+// A compressed stream (gzip, zstd: decompressed_stream.h) decompressed on
+// a thread of its own into a small ring of blocks, a few blocks ahead of
+// its reader, so that decompressing overlaps whatever the reader does with
+// the bytes, at one job too. The ring bounds the memory whatever the
+// stream decompresses to; the thread waits while the
 // ring is full and stops when the reader is destroyed.
 #ifndef OWCONVERT_INFLATING_THREAD_H
 #define OWCONVERT_INFLATING_THREAD_H
@@ -9,6 +10,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -16,13 +18,13 @@
 #include <vector>
 
 #include "archive_bytes.h"
-#include "gzip_stream.h"
+#include "decompressed_stream.h"
 
 namespace owconvert {
 
 class InflatingThread {
  public:
-  explicit InflatingThread(const ArchiveBytes& bytes);
+  explicit InflatingThread(std::unique_ptr<DecompressedStream> stream);
   ~InflatingThread();
   InflatingThread(const InflatingThread&) = delete;
   InflatingThread& operator=(const InflatingThread&) = delete;
@@ -37,7 +39,7 @@ class InflatingThread {
 
   void Run();
 
-  GzipStream stream_;  // used by the thread alone
+  const std::unique_ptr<DecompressedStream> stream_;  // used by the thread alone
   std::array<std::vector<uint8_t>, kBlocks> blocks_;
   std::array<std::size_t, kBlocks> sizes_{};
 

@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "owwrite/generator.h"
-#include "tests/support/scratch_files.h"
-#include "tests/support/tool_run.h"
-#include "tests/tools/archives/archive_maker.h"
 #include "tests/tools/archives/gzip_maker.h"
 #include "tests/tools/archives/output_tree.h"
+#include "tests/tools/archives/stream_fixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -26,31 +23,7 @@ using owtest::Spit;
 using owtest::ToolRun;
 using owtest::Tree;
 
-class OwconvertGzip : public ::testing::Test {
- protected:
-  ToolRun Convert(const std::string& tail) {
-    return owtest::RunInDirectory(dir_, "'" OWCONVERT_PATH "' " + tail);
-  }
-
-  // The members as an archive of `format`, uncompressed.
-  std::string ArchiveOf(const std::vector<Member>& members,
-                        const std::string& format = "pax") {
-    const fs::path path = dir_ / ".archive";
-    owtest::WriteArchive(path, format, "none", members);
-    std::string bytes = Slurp(path);
-    fs::remove(path);
-    return bytes;
-  }
-
-  // A small document first, so that damage further on leaves it converted.
-  const std::vector<Member> members_{
-      {"good.ow", Letter("Good")},
-      {"big.ow", owwrite::GenerateDocument({owwrite::DocumentKind::kProse, 300000, 5})},
-      {"tail.ow", Letter("Tail")},
-  };
-  owtest::ScratchDir scratch_{"owconvert-gzip"};
-  const fs::path dir_ = scratch_.path();
-};
+class OwconvertGzip : public owtest::CompressedStreamTest {};
 
 TEST_F(OwconvertGzip, StreamsOfSeveralMembersReadAsOneMemberDoes) {
   const std::string tar = ArchiveOf(members_);
