@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "tests/tools/archives/gzip_maker.h"
-#include "tests/tools/archives/output_tree.h"
 #include "tests/tools/archives/stream_fixture.h"
 
 namespace {
@@ -21,15 +20,12 @@ using owtest::Member;
 using owtest::Slurp;
 using owtest::Spit;
 using owtest::ToolRun;
-using owtest::Tree;
 
 class OwconvertGzip : public owtest::CompressedStreamTest {};
 
 TEST_F(OwconvertGzip, StreamsOfSeveralMembersReadAsOneMemberDoes) {
   const std::string tar = ArchiveOf(members_);
-  Spit(dir_ / "plain.tar", tar);
-  ASSERT_EQ(Convert("-q --out-dir reference plain.tar").status, 0);
-  const auto reference = Tree(dir_ / "reference/plain.tar");
+  const auto reference = ReferenceOutputs();
   ASSERT_EQ(reference.size(), 3u);
 
   // Members cut anywhere in the tar, an empty one, the header fields
@@ -47,32 +43,18 @@ TEST_F(OwconvertGzip, StreamsOfSeveralMembersReadAsOneMemberDoes) {
     const owtest::GzipFields padded{"", std::string(end - bare + 1, 'c'), "", false};
     return head + GzipMember("", padded) + GzipMember(tar.substr(700));
   };
-  const struct {
-    const char* file;
-    std::string bytes;
-    const char* output;  // below out/
-  } files[] = {
-      {"split.tar.gz", split, "split.tar.gz"},
-      {"magic-across-blocks.tar.gz", ending_at(256 * 1024 - 1),
-       "magic-across-blocks.tar.gz"},
-      {"member-at-a-block.tar.gz", ending_at(256 * 1024), "member-at-a-block.tar.gz"},
-      {"zeros-after.tar.gz", split + std::string(4096, '\0'), "zeros-after.tar.gz"},
-      {"garbage-after.tar.gz", GzipMember(tar) + "bytes that begin no member",
-       "garbage-after.tar.gz"},
-      {"in.zip", ArchiveOf({{"split.tar.gz", split}}, "zip"), "in.zip/split.tar.gz"},
-  };
-  std::string operands;
-  for (const auto& file : files) {
-    Spit(dir_ / file.file, file.bytes);
-    operands += std::string(" ") + file.file;
-  }
-  const ToolRun run = Convert("-q --jobs 2 --out-dir out" + operands);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  for (const auto& file : files) {
-    ASSERT_TRUE(fs::is_directory(dir_ / "out" / file.output)) << file.output;
-    EXPECT_EQ(Tree(dir_ / "out" / file.output), reference) << file.output;
-  }
+  ExpectEachReadsAs(
+      {
+          {"split.tar.gz", split, "split.tar.gz"},
+          {"magic-across-blocks.tar.gz", ending_at(256 * 1024 - 1),
+           "magic-across-blocks.tar.gz"},
+          {"member-at-a-block.tar.gz", ending_at(256 * 1024), "member-at-a-block.tar.gz"},
+          {"zeros-after.tar.gz", split + std::string(4096, '\0'), "zeros-after.tar.gz"},
+          {"garbage-after.tar.gz", GzipMember(tar) + "bytes that begin no member",
+           "garbage-after.tar.gz"},
+          {"in.zip", ArchiveOf({{"split.tar.gz", split}}, "zip"), "in.zip/split.tar.gz"},
+      },
+      reference);
 }
 
 TEST_F(OwconvertGzip, DamagedStreamsFailInOneLineAfterTheMembersBeforeTheDamage) {
@@ -89,14 +71,7 @@ TEST_F(OwconvertGzip, DamagedStreamsFailInOneLineAfterTheMembersBeforeTheDamage)
   const std::string trailer_line =
       ": cannot read the archive past this point: gzip data does not match the "
       "CRC-32 or the size in its trailer\n";
-  const struct {
-    const char* name;
-    const char* file;
-    std::string bytes;
-    const char* good;  // the small document's output, if converted
-    std::string line;  // the first on standard error
-    int status;
-  } cases[] = {
+  ExpectEachFails({
       {"cut", "h.tar.gz", whole.substr(0, whole.size() * 6 / 10), "out/h.tar.gz/good.txt",
        "owconvert: h.tar.gz/big.ow: cannot read it from the archive: truncated gzip "
        "input\n",
@@ -121,20 +96,7 @@ TEST_F(OwconvertGzip, DamagedStreamsFailInOneLineAfterTheMembersBeforeTheDamage)
        "start: its first byte 0x1F is not a line-spacing code); converted all the "
        "same\n",
        1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Spit(dir_ / c.file, c.bytes);
-    const ToolRun run =
-        Convert(std::string("-q --no-header-footer --out-dir out ") + c.file);
-    EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.line);
-    if (c.good != nullptr) {
-      EXPECT_EQ(Slurp(dir_ / c.good), "Good\n");
-    }
-    fs::remove_all(dir_ / "out");
-    fs::remove(dir_ / c.file);
-  }
+  });
 }
 
 // The bombs are cut before their end: inflating them through would meet it.

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "tests/tools/archives/gzip_maker.h"
-#include "tests/tools/archives/output_tree.h"
 #include "tests/tools/archives/stream_fixture.h"
 
 namespace {
@@ -21,7 +20,6 @@ using owtest::Letter;
 using owtest::Slurp;
 using owtest::Spit;
 using owtest::ToolRun;
-using owtest::Tree;
 
 // One zstd frame of `data`, with a checksum and its size in the header
 // unless told otherwise.
@@ -52,9 +50,7 @@ class OwconvertZstd : public owtest::CompressedStreamTest {};
 
 TEST_F(OwconvertZstd, StreamsOfSeveralFramesReadAsOneFrameDoes) {
   const std::string tar = ArchiveOf(members_);
-  Spit(dir_ / "plain.tar", tar);
-  ASSERT_EQ(Convert("-q --out-dir reference plain.tar").status, 0);
-  const auto reference = Tree(dir_ / "reference/plain.tar");
+  const auto reference = ReferenceOutputs();
   ASSERT_EQ(reference.size(), 3u);
 
   // Frames cut anywhere in the tar, an empty one, frames without a
@@ -64,31 +60,18 @@ TEST_F(OwconvertZstd, StreamsOfSeveralFramesReadAsOneFrameDoes) {
                             SkippableFrame("") +
                             ZstdFrame(tar.substr(700, 50000), true, false) +
                             ZstdFrame(tar.substr(50700)) + SkippableFrame("after");
-  const struct {
-    const char* file;
-    std::string bytes;
-    const char* output;  // below out/
-  } files[] = {
-      {"whole.tar.zst", ZstdFrame(tar), "whole.tar.zst"},
-      {"split.tar.zst", split, "split.tar.zst"},
-      {"named-otherwise.bin", split, "named-otherwise.bin"},
-      {"zeros-after.tar.zst", split + std::string(4096, '\0'), "zeros-after.tar.zst"},
-      {"garbage-after.tar.zst", ZstdFrame(tar) + "bytes that begin no frame",
-       "garbage-after.tar.zst"},
-      {"in.zip", ArchiveOf({{"split.tar.zst", split}}, "zip"), "in.zip/split.tar.zst"},
-  };
-  std::string operands;
-  for (const auto& file : files) {
-    Spit(dir_ / file.file, file.bytes);
-    operands += std::string(" ") + file.file;
-  }
-  const ToolRun run = Convert("-q --jobs 2 --out-dir out" + operands);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  for (const auto& file : files) {
-    ASSERT_TRUE(fs::is_directory(dir_ / "out" / file.output)) << file.output;
-    EXPECT_EQ(Tree(dir_ / "out" / file.output), reference) << file.output;
-  }
+  ExpectEachReadsAs(
+      {
+          {"whole.tar.zst", ZstdFrame(tar), "whole.tar.zst"},
+          {"split.tar.zst", split, "split.tar.zst"},
+          {"named-otherwise.bin", split, "named-otherwise.bin"},
+          {"zeros-after.tar.zst", split + std::string(4096, '\0'), "zeros-after.tar.zst"},
+          {"garbage-after.tar.zst", ZstdFrame(tar) + "bytes that begin no frame",
+           "garbage-after.tar.zst"},
+          {"in.zip", ArchiveOf({{"split.tar.zst", split}}, "zip"),
+           "in.zip/split.tar.zst"},
+      },
+      reference);
 }
 
 TEST_F(OwconvertZstd, DamagedStreamsFailInOneLineAfterTheMembersBeforeTheDamage) {
@@ -105,14 +88,7 @@ TEST_F(OwconvertZstd, DamagedStreamsFailInOneLineAfterTheMembersBeforeTheDamage)
   const std::string checksum_line =
       ": cannot read the archive past this point: zstd data does not match the "
       "checksum in its frame\n";
-  const struct {
-    const char* name;
-    const char* file;
-    std::string bytes;
-    const char* good;  // the small document's output, if converted
-    std::string line;  // the first on standard error
-    int status;
-  } cases[] = {
+  ExpectEachFails({
       {"cut", "h.tar.zst", whole.substr(0, whole.size() * 6 / 10),
        "out/h.tar.zst/good.txt",
        "owconvert: h.tar.zst/big.ow: cannot read it from the archive: truncated zstd "
@@ -138,20 +114,7 @@ TEST_F(OwconvertZstd, DamagedStreamsFailInOneLineAfterTheMembersBeforeTheDamage)
        ArchiveOf({{"inner.tar.zst", flipped(whole, whole.size() - 1)}}, "zip"),
        "out/h.zip/inner.tar.zst/good.txt",
        "owconvert: h.zip/inner.tar.zst" + checksum_line, 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Spit(dir_ / c.file, c.bytes);
-    const ToolRun run =
-        Convert(std::string("-q --no-header-footer --out-dir out ") + c.file);
-    EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.line);
-    if (c.good != nullptr) {
-      EXPECT_EQ(Slurp(dir_ / c.good), "Good\n");
-    }
-    fs::remove_all(dir_ / "out");
-    fs::remove(dir_ / c.file);
-  }
+  });
 }
 
 // The bombs are cut before their end: decompressing them through would
