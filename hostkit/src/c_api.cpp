@@ -1,12 +1,11 @@
 // The C interface: a thin layer over Module and Convert.
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
-#include <exception>
 #include <string>
 #include <type_traits>
 #include <utility>
 
+#include "owhost/c_interface.h"
 #include "owhost/convert.h"
 #include "owhost/module.h"
 #include "owhost/owhost.h"
@@ -21,10 +20,6 @@ struct owhost_module {
 };
 
 namespace {
-
-void WriteError(char* err, size_t err_size, const char* message) {
-  if (err != nullptr && err_size > 0) std::snprintf(err, err_size, "%s", message);
-}
 
 // A C callback's arguments from a routine's words: the context, then the
 // leading arguments, the tab stop record by pointer.
@@ -85,30 +80,16 @@ owhost::ConvertOptions ToOptions(const owhost_options* options) {
   return converted;
 }
 
-void ToResult(const owhost::ConvertReport& report, owhost_result* result) {
-  if (result == nullptr) return;
-  result->status = report.status == owhost::ReadStatus::kComplete ? OWHOST_COMPLETE
-                                                                  : OWHOST_ENDED_EARLY;
-  result->end_offset = report.end_offset;
-  result->error = report.error;
-  result->read_calls = report.read_calls;
-}
-
 // Runs a conversion, turning any failure into -1 and a message.
 template <typename Run>
 int ConvertReportingFailure(char* err, size_t err_size, const owhost_callbacks* callbacks,
                             owhost_result* result, Run run) {
-  try {
+  return owhost::CatchingIntoC(err, err_size, -1, [&] {
     const owhost_callbacks none{};
     CallbackSink sink(callbacks ? *callbacks : none);
-    ToResult(run(sink), result);
+    owhost::FillCResult(run(sink), result);
     return 0;
-  } catch (const std::exception& e) {
-    WriteError(err, err_size, e.what());
-  } catch (...) {
-    WriteError(err, err_size, "unknown failure");
-  }
-  return -1;
+  });
 }
 
 }  // namespace
@@ -116,14 +97,8 @@ int ConvertReportingFailure(char* err, size_t err_size, const owhost_callbacks* 
 extern "C" {
 
 owhost_module* owhost_module_open(const char* path, char* err, size_t err_size) {
-  try {
-    return new owhost_module(path ? path : "");
-  } catch (const std::exception& e) {
-    WriteError(err, err_size, e.what());
-  } catch (...) {
-    WriteError(err, err_size, "unknown failure");
-  }
-  return nullptr;
+  return owhost::CatchingIntoC<owhost_module*>(
+      err, err_size, nullptr, [&] { return new owhost_module(path ? path : ""); });
 }
 
 void owhost_module_close(owhost_module* module) { delete module; }
@@ -140,7 +115,7 @@ int owhost_convert_file(const owhost_module* module, const char* path,
                         const owhost_callbacks* callbacks, const owhost_options* options,
                         owhost_result* result, char* err, size_t err_size) {
   if (module == nullptr || path == nullptr) {
-    WriteError(err, err_size, "no module or no path given");
+    owhost::WriteCError(err, err_size, "no module or no path given");
     return -1;
   }
   return ConvertReportingFailure(
@@ -154,7 +129,7 @@ int owhost_convert_memory(const owhost_module* module, const void* data, size_t 
                           const owhost_options* options, owhost_result* result, char* err,
                           size_t err_size) {
   if (module == nullptr || (data == nullptr && size > 0)) {
-    WriteError(err, err_size, "no module or no data given");
+    owhost::WriteCError(err, err_size, "no module or no data given");
     return -1;
   }
   return ConvertReportingFailure(

@@ -1,11 +1,10 @@
 // The model's C interface: a DocumentModel whose sink lays each paragraph
 // out as plain structs for the C callback.
 #include <cstddef>
-#include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
+#include "owhost/c_interface.h"
 #include "owhost/convert.h"
 #include "owhost/module.h"
 #include "owmodel/document_model.h"
@@ -44,10 +43,6 @@ static_assert(OWMODEL_NONE == owmodel::TabTarget::kNoStop);
 static_assert(OWMODEL_CP437 == static_cast<int>(owcodepage::Encoding::kCp437) &&
               OWMODEL_CP850 == static_cast<int>(owcodepage::Encoding::kCp850) &&
               OWMODEL_LATIN1 == static_cast<int>(owcodepage::Encoding::kLatin1));
-
-void WriteError(char* err, size_t err_size, const char* message) {
-  if (err != nullptr && err_size > 0) std::snprintf(err, err_size, "%s", message);
-}
 
 owmodel_document DocumentOf(const owmodel::DocumentFacts& facts) {
   return {facts.first_font.value_or(OWMODEL_NONE),
@@ -94,12 +89,12 @@ class CallbackSink final : public owmodel::ParagraphSink {
 template <typename Run>
 int Convert(const owmodel_sink* sink, const owmodel_options* options,
             owhost_result* result, char* err, size_t err_size, Run run) {
-  try {
+  return owhost::CatchingIntoC(err, err_size, -1, [&] {
     const owmodel_options defaults{};
     const owmodel_options& chosen = options ? *options : defaults;
     if (chosen.encoding > OWMODEL_LATIN1) {
-      WriteError(err, err_size,
-                 ("unknown encoding " + std::to_string(chosen.encoding)).c_str());
+      owhost::WriteCError(
+          err, err_size, ("unknown encoding " + std::to_string(chosen.encoding)).c_str());
       return -1;
     }
     owhost::ConvertOptions kit;
@@ -120,21 +115,9 @@ int Convert(const owmodel_sink* sink, const owmodel_options* options,
       }
       callbacks.on_end(callbacks.context, &document);
     }
-    if (result) {
-      result->status = report.status == owhost::ReadStatus::kComplete
-                           ? OWHOST_COMPLETE
-                           : OWHOST_ENDED_EARLY;
-      result->end_offset = report.end_offset;
-      result->error = report.error;
-      result->read_calls = report.read_calls;
-    }
+    owhost::FillCResult(report, result);
     return 0;
-  } catch (const std::exception& e) {
-    WriteError(err, err_size, e.what());
-  } catch (...) {
-    WriteError(err, err_size, "unknown failure");
-  }
-  return -1;
+  });
 }
 
 }  // namespace
@@ -146,7 +129,7 @@ OWMODEL_API int owmodel_convert_file(const owhost_module* module, const char* pa
                                      const owmodel_options* options,
                                      owhost_result* result, char* err, size_t err_size) {
   if (module == nullptr || path == nullptr) {
-    WriteError(err, err_size, "no module or no path given");
+    owhost::WriteCError(err, err_size, "no module or no path given");
     return -1;
   }
   return Convert(sink, options, result, err, err_size,
@@ -162,7 +145,7 @@ OWMODEL_API int owmodel_convert_memory(const owhost_module* module, const void* 
                                        owhost_result* result, char* err,
                                        size_t err_size) {
   if (module == nullptr || (data == nullptr && size > 0)) {
-    WriteError(err, err_size, "no module or no data given");
+    owhost::WriteCError(err, err_size, "no module or no data given");
     return -1;
   }
   return Convert(sink, options, result, err, err_size,
