@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace owconvert {
 
@@ -24,6 +26,19 @@ bool ArchiveBytes::Read(uint64_t offset, uint64_t length, std::vector<uint8_t>& 
     done += static_cast<std::size_t>(count);
   }
   bytes = scratch;
+  return true;
+}
+
+bool CompressedBlocks::Next(std::span<const uint8_t>& block, std::string& error) {
+  constexpr uint64_t kBlock = 256 * 1024;
+  const uint64_t length = std::min<uint64_t>(kBlock, bytes_.size - next_offset_);
+  errno = 0;
+  if (!bytes_.Read(next_offset_, length, input_, block)) {
+    error = std::string("cannot read the file: ") +
+            (errno != 0 ? std::strerror(errno) : "it shrank while read");
+    return false;
+  }
+  next_offset_ += length;
   return true;
 }
 

@@ -3,14 +3,11 @@
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace owconvert {
 namespace {
 
 // The compressed bytes are handed to ISA-L in blocks of this much.
-constexpr uint64_t kInputBlock = 256 * 1024;
 
 std::string Describe(int result) {
   switch (result) {
@@ -36,7 +33,7 @@ bool IsGzip(std::span<const uint8_t> prefix) {
 }
 
 GzipStream::GzipStream(const ArchiveBytes& bytes)
-    : bytes_(bytes), state_(std::make_unique<inflate_state>()) {
+    : bytes_(bytes), state_(std::make_unique<inflate_state>()), blocks_(bytes) {
   isal_inflate_init(state_.get());
   state_->crc_flag = ISAL_GZIP;
 }
@@ -45,18 +42,10 @@ GzipStream::~GzipStream() = default;
 
 // Hands ISA-L the next block of compressed bytes.
 bool GzipStream::Refill() {
-  inflate_state& state = *state_;
-  const uint64_t length = std::min<uint64_t>(kInputBlock, bytes_.size - next_offset_);
   std::span<const uint8_t> block;
-  errno = 0;
-  if (!bytes_.Read(next_offset_, length, input_, block)) {
-    error_ = std::string("cannot read the file: ") +
-             (errno != 0 ? std::strerror(errno) : "it shrank while read");
-    return false;
-  }
-  state.next_in = const_cast<uint8_t*>(block.data());
-  state.avail_in = static_cast<uint32_t>(length);
-  next_offset_ += length;
+  if (!blocks_.Next(block, error_)) return false;
+  state_->next_in = const_cast<uint8_t*>(block.data());
+  state_->avail_in = static_cast<uint32_t>(block.size());
   return true;
 }
 
@@ -64,7 +53,8 @@ bool GzipStream::Refill() {
 bool GzipStream::StartNextMember() {
   inflate_state& state = *state_;
   std::span<const uint8_t> magic(state.next_in, state.avail_in);
-  if (magic.size() < 2 && !bytes_.Read(next_offset_ - state.avail_in, 2, peek_, magic)) {
+  if (magic.size() < 2 &&
+      !bytes_.Read(blocks_.next_offset() - state.avail_in, 2, peek_, magic)) {
     magic = {};
   }
   if (!IsGzip(magic)) {
@@ -97,7 +87,7 @@ std::ptrdiff_t GzipStream::Inflate(std::span<uint8_t> out) {
       continue;
     }
     if (state.avail_in == 0) {
-      if (next_offset_ == bytes_.size) {
+      if (blocks_.at_end()) {
         error_ = "truncated gzip input";
         break;
       }

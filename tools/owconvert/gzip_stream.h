@@ -39,9 +39,8 @@ class GzipStream final : public DecompressedStream {
 
   const ArchiveBytes bytes_;
   std::unique_ptr<inflate_state> state_;
-  std::vector<uint8_t> input_;  // a file's block being inflated
-  std::vector<uint8_t> peek_;   // a file's bytes where a member may begin
-  uint64_t next_offset_ = 0;    // of the first byte not yet handed to ISA-L
+  CompressedBlocks blocks_;
+  std::vector<uint8_t> peek_;  // a file's bytes where a member may begin
   bool member_done_ = false;
   bool ended_ = false;
   std::string error_;

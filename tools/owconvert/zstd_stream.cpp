@@ -4,14 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 
 namespace owconvert {
 namespace {
 
 // The compressed bytes are handed to libzstd in blocks of this much.
-constexpr uint64_t kInputBlock = 256 * 1024;
 
 uint32_t LittleEndian32(std::span<const uint8_t> bytes) {
   return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
@@ -47,22 +44,15 @@ bool IsZstd(std::span<const uint8_t> prefix) {
 }
 
 ZstdStream::ZstdStream(const ArchiveBytes& bytes)
-    : bytes_(bytes), context_(ZSTD_createDStream()) {}
+    : bytes_(bytes), context_(ZSTD_createDStream()), blocks_(bytes) {}
 
 ZstdStream::~ZstdStream() { ZSTD_freeDStream(context_); }
 
 // Hands libzstd the next block of compressed bytes.
 bool ZstdStream::Refill() {
-  const uint64_t length = std::min<uint64_t>(kInputBlock, bytes_.size - next_offset_);
   std::span<const uint8_t> block;
-  errno = 0;
-  if (!bytes_.Read(next_offset_, length, input_, block)) {
-    error_ = std::string("cannot read the file: ") +
-             (errno != 0 ? std::strerror(errno) : "it shrank while read");
-    return false;
-  }
+  if (!blocks_.Next(block, error_)) return false;
   in_ = {block.data(), block.size(), 0};
-  next_offset_ += length;
   return true;
 }
 
@@ -70,7 +60,7 @@ bool ZstdStream::Refill() {
 bool ZstdStream::StartNextFrame() {
   std::span<const uint8_t> magic(static_cast<const uint8_t*>(in_.src) + in_.pos,
                                  in_.size - in_.pos);
-  const uint64_t at = next_offset_ - magic.size();
+  const uint64_t at = blocks_.next_offset() - magic.size();
   if (magic.size() < 4 &&
       !bytes_.Read(at, std::min<uint64_t>(4, bytes_.size - at), peek_, magic)) {
     magic = {};
@@ -88,7 +78,7 @@ std::ptrdiff_t ZstdStream::Inflate(std::span<uint8_t> out) {
       if (!StartNextFrame()) break;
       continue;
     }
-    if (in_.pos == in_.size && next_offset_ < bytes_.size && !Refill()) break;
+    if (in_.pos == in_.size && !blocks_.at_end() && !Refill()) break;
     // libzstd is given the input it asks for, about one block a call:
     // a call that fails reports none of the bytes it decompressed, and the
     // blocks before a damaged one, or before a frame's checksum, are kept.

@@ -40,10 +40,9 @@ class ZstdStream final : public DecompressedStream {
   const ArchiveBytes bytes_;
   ZSTD_DStream* const context_;
   ZSTD_inBuffer in_{nullptr, 0, 0};
-  std::vector<uint8_t> input_;  // a file's block being decompressed
-  std::vector<uint8_t> peek_;   // a file's bytes where a frame may begin
-  uint64_t next_offset_ = 0;    // of the first byte not yet handed to libzstd
-  std::size_t wanted_ = 1;      // the input libzstd asks for next
+  CompressedBlocks blocks_;
+  std::vector<uint8_t> peek_;  // a file's bytes where a frame may begin
+  std::size_t wanted_ = 1;     // the input libzstd asks for next
   bool frame_done_ = false;
   bool ended_ = false;
   std::string error_;
