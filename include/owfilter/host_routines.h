@@ -70,6 +70,9 @@ enum OwPropertyCode {
   OW_PROP_TABS_END = 23    /* 0; 0; 0 */
 };
 
+/* EmitProperty(12, value): 1 the host reads as left, 3 as centred. */
+enum OwAlignment { OW_ALIGN_LEFT = 1, OW_ALIGN_CENTRE = 3 };
+
 enum OwAttributeId {
   OW_ATTR_2 = 2,   /* toggled by 0x13 */
   OW_ATTR_4 = 4,   /* toggled by 0xFE */

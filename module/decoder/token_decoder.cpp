@@ -12,10 +12,6 @@ namespace {
 
 namespace token = owformat::token;
 
-// The alignment property's values.
-constexpr uint32_t kAlignLeft = 1;
-constexpr uint32_t kAlignCentre = 3;
-
 // The flag bit and attribute id of each toggle token; zero for other bytes.
 struct AttributeToggle {
   uint8_t bit;
@@ -149,7 +145,7 @@ class Decoder {
     EmitAttrState(document_);
     EmitLineSpacing(r_, d_.save.LineSpacing);
     EmitProperty(r_, OW_PROP_INDENT, 0);
-    EmitProperty(r_, OW_PROP_ALIGNMENT, kAlignLeft);
+    EmitProperty(r_, OW_PROP_ALIGNMENT, OW_ALIGN_LEFT);
     EmitTabStops(document_);
     EmitCharHeight(r_, d_.save.CharHeight);
     EmitFont(r_, d_.save.FontIndex);
@@ -181,7 +177,7 @@ class Decoder {
       case token::kSoftLineEnd:
         return LineEnd(true);
       case token::kAlignCenter:
-        EmitProperty(r_, OW_PROP_ALIGNMENT, kAlignCentre);
+        EmitProperty(r_, OW_PROP_ALIGNMENT, OW_ALIGN_CENTRE);
         align_pending_ = true;
         break;
       case token::kFont:
@@ -263,7 +259,7 @@ class Decoder {
     if (StopRequested()) return Flow::kReturn;
     StartLine();
     EndIndent();
-    if (align_pending_) EmitProperty(r_, OW_PROP_ALIGNMENT, kAlignLeft);
+    if (align_pending_) EmitProperty(r_, OW_PROP_ALIGNMENT, OW_ALIGN_LEFT);
     align_pending_ = false;
     return Flow::kGoOn;
   }
