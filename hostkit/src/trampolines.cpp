@@ -24,8 +24,13 @@ DecodeContext& Context(uintptr_t user2) {
 }
 
 // Applies the stop policy to a line or paragraph end. A stop the module did
-// not honour (a region was open) is asked for again at the next break.
+// not honour (a region was open), or the sink put off, is asked for at the
+// next break.
 uint16_t AnswerLineBreak(DecodeContext& context, uint16_t sink_answer) {
+  if (sink_answer == kNoStopHere) {
+    if (context.stop_every != 0) ++context.breaks_since_stop;
+    return OW_BREAK_GO_ON;
+  }
   bool stop = sink_answer == OW_BREAK_STOP;
   if (context.stop_every != 0) {
     if (context.stop_asked || ++context.breaks_since_stop >= context.stop_every) {

@@ -110,4 +110,32 @@ TEST(Checkpoints, SinkAnswerStops) {
   EXPECT_EQ(first.offset, document.Save().offset());
 }
 
+// A sink may put off a stop the policy wants: the kit makes it at the next
+// break it does not put off.
+TEST(Checkpoints, SinkPutsAStopOff) {
+  struct PuttingOffSink : owhost::EventSink {
+    uint16_t OnBreak(uint32_t kind, uint32_t) noexcept override {
+      if (kind != OW_BREAK_LINE) return OW_BREAK_GO_ON;
+      ++breaks;
+      return breaks == 2 || breaks == 3 ? owhost::kNoStopHere : uint16_t{OW_BREAK_GO_ON};
+    }
+    int breaks = 0;
+  };
+  owwrite::DocumentBuilder builder;
+  for (int i = 0; i < 6; ++i) builder.Text("para").ParagraphEnd();
+  const std::string doc = builder.Build();
+  owhost::MemoryIo memory(doc.data(), doc.size());
+  owhost::Session document(hostkit_test::TestModule(), memory.io(),
+                           {.read_buffer_kb = 0, .stop = StopPolicy::Every(2)});
+  PuttingOffSink sink;
+  document.SetSink(&sink);
+  ASSERT_EQ(document.Open(), 0);
+  std::vector<int> stopped_after;
+  for (owhost::ReadResult result = document.Read(); result.status == ReadStatus::kStopped;
+       result = document.Read()) {
+    stopped_after.push_back(sink.breaks);
+  }
+  EXPECT_EQ(stopped_after, (std::vector<int>{4, 6}));
+}
+
 }  // namespace

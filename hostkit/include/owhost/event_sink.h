@@ -14,6 +14,11 @@
 
 namespace owhost {
 
+// An answer to OnBreak for the kit alone: make no stop at this break,
+// whatever the stop policy; a stop the policy wants comes at the next break
+// instead. The module is answered OW_BREAK_GO_ON.
+inline constexpr uint16_t kNoStopHere = 0xFFFF;
+
 class EventSink {
  public:
   virtual ~EventSink() = default;
@@ -23,7 +28,8 @@ class EventSink {
   virtual void OnCharHeight(uint32_t /*height*/) noexcept {}         // id 3
   virtual void OnTabStop(const TabStopRecord& /*stop*/) noexcept {}  // id 4
   // id 5. kind 1: line or paragraph end; kind 2: end of the document.
-  // The answer is passed back to the module (1 after kind 1 asks for a stop).
+  // The answer is passed back to the module (1 after kind 1 asks for a
+  // stop), or is kNoStopHere.
   virtual uint16_t OnBreak(uint32_t /*kind*/, uint32_t /*zero*/) noexcept {
     return OW_BREAK_GO_ON;
   }

@@ -32,8 +32,9 @@ struct DecodeContext;
 
 // How the kit answers the module's line and paragraph ends (EmitBreak kind
 // 1). The answer is a stop if the policy asks or the sink's OnBreak returns
-// OW_BREAK_STOP. The module ignores a stop while a region is open; the kit
-// then asks again at the next break.
+// OW_BREAK_STOP, and none if OnBreak returns kNoStopHere. The module ignores
+// a stop while a region is open; a stop put off either way is asked for
+// again at the next break.
 struct StopPolicy {
   uint32_t every_breaks = 0;  // 0: never stop; N: stop at every N-th break
 
