@@ -118,7 +118,7 @@ void DocumentModel::EnterRegion(Region region) {
 // the paragraph's own away.
 void DocumentModel::CaptureFormat() {
   ParagraphFormat& format = open_.format;
-  format.alignment = alignment_;
+  format.alignment = alignment_.alignment();
   format.indent = indent_;
   format.line_spacing = line_spacing_;
   if (captured_stops_ != stops_version_ || format.tab_stops.size() != tab_stops_.size()) {
@@ -218,7 +218,9 @@ uint16_t DocumentModel::OnBreak(uint32_t kind, uint32_t /*zero*/) noexcept {
     CaptureFormat();
     break_pending_ = true;
     CloseRun();
-  } else if (kind == OW_BREAK_END_OF_DOCUMENT) {
+    return alignment_.OnLineBreak() ? uint16_t{OW_BREAK_GO_ON} : owhost::kNoStopHere;
+  }
+  if (kind == OW_BREAK_END_OF_DOCUMENT) {
     CloseOpenParagraph(ParagraphEnd::kDocumentEnd);
     facts_.complete = true;
   }
@@ -265,7 +267,7 @@ void DocumentModel::OnOtherProperty(uint32_t code, uint32_t value, uint32_t stat
       ToggleAttribute(value, state);
       break;
     case OW_PROP_ALIGNMENT:
-      alignment_ = value == 3 ? Alignment::kCentre : Alignment::kLeft;
+      alignment_.OnAlignment(value, announcing_);
       break;
     case OW_PROP_INDENT:
       indent_ = value;

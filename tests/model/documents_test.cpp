@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "owhost/host_kit.h"
@@ -111,23 +112,66 @@ TEST(ModelOfDocuments, ParagraphsAsTheModuleReportsThem) {
 
 // Every stop starts a new VwStreamRead call, which opens with the state
 // announcements: the break pending across them settles at the next call's
-// text, so the paragraphs are those of an uninterrupted run.
+// text, and their alignment (always left) is not taken, so the paragraphs
+// are those of an uninterrupted run.
 TEST(ModelOfDocuments, StoppingAtEveryBreakGivesTheSameParagraphs) {
+  std::vector<std::pair<std::string, std::string>> documents;
   for (const owwrite::DocumentKind kind :
        {owwrite::DocumentKind::kProse, owwrite::DocumentKind::kTabs,
         owwrite::DocumentKind::kAttributes, owwrite::DocumentKind::kRulers}) {
-    const std::string doc = owwrite::GenerateDocument({.kind = kind, .size = 40000});
+    documents.emplace_back("generated " + std::to_string(static_cast<int>(kind)),
+                           owwrite::GenerateDocument({.kind = kind, .size = 40000}));
+  }
+  // A centring lasts across line ends and past the paragraph after them,
+  // until a centred line's own paragraph end: stops at those breaks must
+  // neither end it early nor keep it too long.
+  const std::pair<const char*, std::function<void(DocumentBuilder&)>> centred[] = {
+      {"a centred paragraph",
+       [](DocumentBuilder& d) {
+         d.Center().Text("t").ParagraphEnd().Text("u").ParagraphEnd();
+       }},
+      {"a centred line end",
+       [](DocumentBuilder& d) {
+         d.Center().Text("t").LineEnd().Text("u").ParagraphEnd().Text("v").ParagraphEnd();
+       }},
+      {"a centred soft line end",
+       [](DocumentBuilder& d) {
+         d.Center()
+             .Text("c")
+             .SoftLineEnd()
+             .Text("d")
+             .ParagraphEnd()
+             .Text("e")
+             .ParagraphEnd();
+       }},
+      {"a centring ended by a centred paragraph",
+       [](DocumentBuilder& d) {
+         d.Center().Text("a").LineEnd().Text("b").ParagraphEnd();
+         d.Center().Text("c").ParagraphEnd().Text("d").ParagraphEnd();
+       }},
+  };
+  for (const auto& [name, write] : centred) {
+    DocumentBuilder builder;
+    builder.In(Section::kBody);
+    write(builder);
+    documents.emplace_back(name, builder.Build());
+  }
+  for (const auto& [name, doc] : documents) {
     const Decoded whole = Decode(doc);
     owhost::ConvertOptions stopping;
     stopping.session.stop = owhost::StopPolicy::EveryBreak();
     stopping.keep_checkpoints = false;
     const Decoded stopped = Decode(doc, stopping);
-    ASSERT_EQ(stopped.report.status, owhost::ReadStatus::kComplete);
-    EXPECT_GT(stopped.report.read_calls, 100u);
-    EXPECT_GE(whole.recorder.paragraphs.size(), 100u);
-    EXPECT_EQ(stopped.recorder.paragraphs, whole.recorder.paragraphs)
-        << static_cast<int>(kind);
+    ASSERT_EQ(stopped.report.status, owhost::ReadStatus::kComplete) << name;
+    EXPECT_GE(stopped.report.read_calls, whole.recorder.paragraphs.size() / 2) << name;
+    EXPECT_EQ(stopped.recorder.paragraphs, whole.recorder.paragraphs) << name;
   }
+  // What the uninterrupted run gives for the line end, as the module
+  // reports it: the centring goes on past the next paragraph end.
+  EXPECT_EQ(
+      Decode(documents[5].second).recorder.paragraphs,
+      (std::vector<std::string>{"body break centre: \"t\"", "body break centre: \"u\"",
+                                "body break centre: \"v\""}));
 }
 
 TEST(ModelOfDocuments, FindsTheBlockWithoutABlockEnd) {

@@ -17,7 +17,9 @@
 //  - a line break (EmitBreak kind 1) settles only at the next event: a soft
 //    line end that follows it keeps the paragraph open; anything else ends it;
 //  - the state announcements that open every VwStreamRead call (the kit
-//    marks them) report state, not text: they settle no break;
+//    marks them) report state, not text: they settle no break, and their
+//    alignment is not taken (AlignmentInForce), so that a decode stopped at
+//    line ends gives the paragraphs of an uninterrupted one;
 //  - the indent reported just before a break belongs to the paragraph; the
 //    module withdraws it after the break;
 //  - which region a paragraph is in;
@@ -32,6 +34,7 @@
 #include "owcodepage/code_page.h"
 #include "owcodepage/utf8.h"
 #include "owhost/event_sink.h"
+#include "owmodel/alignment_in_force.h"
 #include "owmodel/export.h"
 #include "owmodel/paragraph.h"
 
@@ -167,7 +170,7 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
 
   DocumentFacts facts_;
   RunStyle style_;
-  Alignment alignment_ = Alignment::kLeft;
+  AlignmentInForce alignment_;
   uint32_t indent_ = 0;
   uint32_t line_spacing_ = 240;
   std::vector<uint32_t> tab_stops_;

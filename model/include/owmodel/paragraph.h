@@ -43,6 +43,11 @@ constexpr std::string_view RegionName(Region region) {
 
 enum class Alignment : uint8_t { kLeft, kCentre };
 
+// "left" or "center".
+constexpr std::string_view AlignmentName(Alignment alignment) {
+  return alignment == Alignment::kCentre ? "center" : "left";
+}
+
 // How a paragraph ended.
 enum class ParagraphEnd : uint8_t {
   kBreak,        // a paragraph end or a hard line end: the module reports both
