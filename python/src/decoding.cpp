@@ -64,6 +64,9 @@ void RestoreUnannouncedState(owhost::EventSink& model, const DecodeOptions& opti
   const owmodel::Region region = options.resume->region;
   if (region != owmodel::Region::kHeader) model.OnBeginRegion(0, 0, 0);
   if (region == owmodel::Region::kBody) model.OnEndRegion(0, 0);
+  if (options.resume->alignment == owmodel::Alignment::kCentre) {
+    model.OnProperty(OW_PROP_ALIGNMENT, OW_ALIGN_CENTRE, 0, 0);
+  }
   // The saved state's AttrFlags bits (owfilter/save_data.h).
   constexpr uint16_t kAttribute11 = 0x08;
   constexpr uint16_t kAttribute10 = 0x10;

@@ -33,7 +33,7 @@ EventStream::EventStream(py::object source, const DecodeOptions& options,
       stop_every_(stop_every),
       classes_(std::move(classes)),
       stop_class_(std::move(stop_class)),
-      region_(options.start_region()) {}
+      resume_(options) {}
 
 EventStream::~EventStream() {
   {
@@ -50,13 +50,14 @@ EventStream::~EventStream() {
 uint16_t EventStream::OnRoutine(OwRoutineId id,
                                 const owhost::RoutineWords& words) noexcept {
   Item item{{id, words, std::nullopt}, std::nullopt};
-  region_.Observe(id);
+  const bool may_stop = resume_.Observe(id, words);
   if (id == OW_EMIT_BREAK) {
-    if (words[0] == OW_BREAK_LINE && stop_every_ != 0 && ++breaks_ % stop_every_ == 0)
-      want_stop_ = true;
-    // A stream dropped early ends at the next line end. A stop the module
-    // ignores (inside a region) is asked for again at the next one.
-    const bool stop = words[0] == OW_BREAK_LINE && (want_stop_ || cancelled_);
+    // Counted as the kit's stop policy counts: a stop put off at the end of
+    // a centred line, or ignored by the module inside a region, is asked
+    // for at the next line end. A stream dropped early ends at the next one.
+    const bool line = words[0] == OW_BREAK_LINE;
+    if (line && stop_every_ != 0 && ++breaks_ >= stop_every_) want_stop_ = true;
+    const bool stop = line && ((want_stop_ && may_stop) || cancelled_);
     item.event.answer = stop ? OW_BREAK_STOP : OW_BREAK_GO_ON;
   }
   filling_.push_back(item);
@@ -80,8 +81,9 @@ void EventStream::Produce() noexcept {
     Decode decode(source_, options_, *this);
     while (decode.Step()) {
       want_stop_ = false;
+      breaks_ = 0;
       if (cancelled_) break;
-      filling_.push_back({{}, ResumePoint{decode.Save(), region_.region()}});
+      filling_.push_back({{}, resume_.At(decode.Save())});
     }
     outcome_ = decode.outcome();
   } catch (...) {

@@ -45,6 +45,8 @@ class EventStream final : public owhost::RoutineSink<> {
   using Batch = std::vector<Item>;
 
   uint16_t OnRoutine(OwRoutineId id, const owhost::RoutineWords& words) noexcept override;
+  void OnAnnouncementsBegin() noexcept override { resume_.SetAnnouncing(true); }
+  void OnAnnouncementsEnd() noexcept override { resume_.SetAnnouncing(false); }
   void Produce() noexcept;
   void Hand();
   pybind11::object ToPython(const Item& item) const;
@@ -58,8 +60,8 @@ class EventStream final : public owhost::RoutineSink<> {
 
   // The decoding thread's own.
   Batch filling_;
-  RegionTracker region_;
-  uint32_t breaks_ = 0;
+  ResumeTracker resume_;
+  uint32_t breaks_ = 0;  // line ends since the last stop
   bool want_stop_ = false;
 
   std::mutex lock_;

@@ -197,8 +197,11 @@ void RegisterParagraphTypes(py::module_& module) {
        {owmodel::Region::kHeader, owmodel::Region::kFooter, owmodel::Region::kBody}) {
     region_names[static_cast<int>(region)] = Interned(owmodel::RegionName(region));
   }
-  alignment_names[static_cast<int>(owmodel::Alignment::kLeft)] = Interned("left");
-  alignment_names[static_cast<int>(owmodel::Alignment::kCentre)] = Interned("center");
+  for (owmodel::Alignment alignment :
+       {owmodel::Alignment::kLeft, owmodel::Alignment::kCentre}) {
+    alignment_names[static_cast<int>(alignment)] =
+        Interned(owmodel::AlignmentName(alignment));
+  }
   tab_text = Interned("\t");
   line_break_text = Interned("\n");
   module.add_object("Paragraph", reinterpret_cast<PyObject*>(paragraph_type));

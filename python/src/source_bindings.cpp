@@ -45,18 +45,23 @@ std::tuple<bool, int, std::string, std::vector<std::string>> Judge(const Source&
   return {detection.is_document, detection.score, detection.reason, unended};
 }
 
-// A sink that only follows the region.
-class RegionFollower final : public owhost::RoutineSink<> {
+// A sink that only follows what a checkpoint carries, and puts off a stop
+// where one would change what follows.
+class ResumeFollower final : public owhost::RoutineSink<> {
  public:
-  explicit RegionFollower(owmodel::Region start) : tracker_(start) {}
-  uint16_t OnRoutine(OwRoutineId id, const owhost::RoutineWords&) noexcept override {
-    tracker_.Observe(id);
-    return OW_BREAK_GO_ON;
+  explicit ResumeFollower(const DecodeOptions& options) : tracker_(options) {}
+  uint16_t OnRoutine(OwRoutineId id,
+                     const owhost::RoutineWords& words) noexcept override {
+    return tracker_.Observe(id, words) ? uint16_t{OW_BREAK_GO_ON} : owhost::kNoStopHere;
   }
-  owmodel::Region region() const { return tracker_.region(); }
+  void OnAnnouncementsBegin() noexcept override { tracker_.SetAnnouncing(true); }
+  void OnAnnouncementsEnd() noexcept override { tracker_.SetAnnouncing(false); }
+  ResumePoint At(const owhost::Checkpoint& checkpoint) const {
+    return tracker_.At(checkpoint);
+  }
 
  private:
-  RegionTracker tracker_;
+  ResumeTracker tracker_;
 };
 
 // Checkpoints at every `every`-th line end of the document.
@@ -64,10 +69,10 @@ std::vector<ResumePoint> Checkpoints(const Source& source, const DecodeOptions& 
                                      uint32_t every) {
   if (every == 0) throw py::value_error("every must be at least 1");
   py::gil_scoped_release unlocked;
-  RegionFollower follower(options.start_region());
+  ResumeFollower follower(options);
   Decode decode(source, options, follower, owhost::StopPolicy::Every(every));
   std::vector<ResumePoint> checkpoints;
-  while (decode.Step()) checkpoints.push_back({decode.Save(), follower.region()});
+  while (decode.Step()) checkpoints.push_back(follower.At(decode.Save()));
   return checkpoints;
 }
 

@@ -48,6 +48,13 @@ A line after a hard line end{soft}and one after a soft one.
 Item{tab}Qty{plaintab}Price{tab}{tab}{tab}{tab}far
 """
 
+# A centring lasts across a line end and past the paragraph end after it,
+# until a centred line's own paragraph end. With seven line ends in each
+# group, stops every 256 of them fall on (and are put off from) several
+# places in it.
+CENTRED_MARKUP = "".join(f"{{center}}Title {i}{{br}}\nsubtitle\n{{center}}c{{soft}}d\n"
+                         f"{{center}}end\nbody {i}\nmore\n" for i in range(300))
+
 
 def owwrite(markup: str) -> bytes:
     """The document owwrite makes of `markup`."""
@@ -70,11 +77,12 @@ def owconvert(*args: str | os.PathLike[str], input: bytes | None = None,
 
 @pytest.fixture(scope="session")
 def documents(tmp_path_factory: pytest.TempPathFactory) -> dict[str, Path]:
-    """Sample documents by name, as files: the full markup, every example,
+    """Sample documents by name, as files: the full markup, the centred one,
+    every example,
     a generated one of each shape, one cut short, one whose header has no
     block end, and bytes that are no document."""
     folder = tmp_path_factory.mktemp("documents")
-    made = {"full": owwrite(FULL_MARKUP)}
+    made = {"full": owwrite(FULL_MARKUP), "centred": owwrite(CENTRED_MARKUP)}
     for example in sorted((SOURCE_DIR / "examples").glob("*.owm")):
         made[example.stem] = owwrite(example.read_text())
     for shape in ("prose", "tabs", "attributes", "mixed"):

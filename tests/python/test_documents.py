@@ -13,7 +13,7 @@ import pytest
 import owreader
 from conftest import owwrite
 
-MODEL_DOCUMENTS = ["full", "letter", "memo", "report", "table", "prose", "tabs",
+MODEL_DOCUMENTS = ["full", "centred", "letter", "memo", "report", "table", "prose", "tabs",
                    "attributes", "mixed", "noend"]
 
 

@@ -41,16 +41,17 @@ def test_calls_are_named_tuples(documents):
     assert pickle.loads(pickle.dumps(end)) == end
 
 
-def test_stops_carry_the_checkpoints_and_resume_exactly(documents):
-    path = documents["full"]
-    items = list(owreader.events(path, stop_every=2))
+@pytest.mark.parametrize("name, every", [("full", 2), ("centred", 97)])
+def test_stops_carry_the_checkpoints_and_resume_exactly(documents, name, every):
+    path = documents[name]
+    items = list(owreader.events(path, stop_every=every))
     stops = [i for i, item in enumerate(items) if isinstance(item, owreader.Stop)]
-    assert [items[i].checkpoint for i in stops] == owreader.open(path).checkpoints(every=2)
+    assert [items[i].checkpoint for i in stops] == owreader.open(path).checkpoints(every=every)
     for i in stops:
         assert (type(items[i - 1]).__name__, items[i - 1].answer) == ("EmitBreak", 1)
         # A fresh decoding from the checkpoint makes the very calls that
         # followed the stop, after its own section announcement.
-        resumed = list(owreader.events(path, stop_every=2, resume=items[i].checkpoint))
+        resumed = list(owreader.events(path, stop_every=every, resume=items[i].checkpoint))
         assert resumed == [items[0]] + items[i + 1:]
 
 
@@ -64,7 +65,8 @@ def test_an_iterator_dropped_early_lets_go(tmp_path):
     assert sum(1 for _ in owreader.events(path, stop_every=1000)) > 1_500_000
 
 
-@pytest.mark.parametrize("name, every", [("full", 1), ("memo", 2), ("mixed", 7)])
+@pytest.mark.parametrize("name, every", [("full", 1), ("memo", 2), ("mixed", 7),
+                                         ("centred", 19)])
 def test_a_resumed_document_is_the_rest_of_the_document(documents, name, every):
     document = owreader.open(documents[name])
     paragraphs = document.paragraphs
@@ -85,6 +87,8 @@ def test_a_resumed_document_is_the_rest_of_the_document(documents, name, every):
         assert tail[0].text.endswith(rest.paragraphs[0].text)
     regions = {c.region for c in checkpoints}
     assert regions <= {"header", "body"} and "body" in regions
+    if name == "centred":
+        assert {c.alignment for c in checkpoints} == {"left", "center"}
 
 
 def test_a_checkpoint_travels_as_bytes(documents):
@@ -100,6 +104,12 @@ def test_a_checkpoint_travels_as_bytes(documents):
     other = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
                            check=True)
     assert other.stdout == document.resume(checkpoint).text
-    for bad in (blob[:20], blob[:20] + b"\x07"):
+    for bad in (blob[:20], blob[:20] + b"\x07", blob[:20] + b"\x83"):
         with pytest.raises(ValueError):
             owreader.Checkpoint.from_bytes(bad)
+    # A centring in force travels as the last byte's top bit.
+    centred = next(c for c in owreader.open(documents["centred"]).checkpoints(every=3)
+                   if c.alignment == "center")
+    assert bytes(centred)[20] == 0x80 | 2 and owreader.Checkpoint.from_bytes(
+        bytes(centred)) == centred
+    assert owreader.Checkpoint.from_bytes(bytes(centred)[:20] + b"\x02").alignment == "left"
