@@ -6,7 +6,8 @@
 // encoding (bits 2-3), header and footer (bit 4), an HTML fragment (bit 5)
 // and the A4 page (bit 7); byte 1 stops at every N-th break (0: never);
 // byte 2 is the read buffer in KB (0: the module's default); byte 3 the
-// checkpoint to render from again. The rest is the document. A trace must
+// checkpoint to render from again. The rest is the document. Stops must not
+// change what an output written from the document model holds. A trace must
 // read back as the very calls the renderer was given; Markdown must read,
 // through cmark-gfm, as the text output's text and no markup it did not
 // mean (markdown_check.h); JSON must be one JSON document (json_check.h),
@@ -114,6 +115,13 @@ void Check(const owrender::RenderOptions& options, owrender::Format format,
   if (!problem.empty()) Fail(what, problem);
 }
 
+// The formats written from the document model, which reads a decode
+// stopped at line ends as one uninterrupted run, byte for byte.
+bool ReadsStopsThrough(owrender::Format format) {
+  return format == owrender::Format::kText || format == owrender::Format::kHtml ||
+         format == owrender::Format::kJson || format == owrender::Format::kMarkdown;
+}
+
 void Render(const owrender::RenderOptions& options, owrender::Format format,
             const std::function<void(owhost::EventSink&)>& decode) {
   if (format != owrender::Format::kTrace) {
@@ -152,9 +160,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t document_size = size - kScriptSize;
 
   owhost::ConvertReport report;
-  Render(options, format, [&](owhost::EventSink& sink) {
+  const auto decode = [&](owhost::EventSink& sink) {
     report = owhost::ConvertMemory(*module, document, document_size, sink, convert);
-  });
+  };
+  Render(options, format, decode);
+  if (convert.session.stop.every_breaks != 0 && ReadsStopsThrough(format)) {
+    owhost::ConvertOptions whole = convert;
+    whole.session.stop = owhost::StopPolicy::Never();
+    const std::string uninterrupted =
+        Output(options, format, [&](owhost::EventSink& sink) {
+          owhost::ConvertMemory(*module, document, document_size, sink, whole);
+        });
+    if (Output(options, format, decode) != uninterrupted)
+      Fail(std::string(owrender::FormatName(format)).c_str(),
+           "stopping at line ends changed the output");
+  }
   if (report.checkpoints.empty()) return 0;
   const size_t k = data[3] % report.checkpoints.size();
   Render(options, format, [&](owhost::EventSink& sink) {
