@@ -19,10 +19,18 @@ typedef struct SaveData {
   uint16_t LineSpacing;     /* twips */
   uint16_t FontIndex;       /* passed to EmitFont */
   uint16_t RegionOpen;      /* 1 while a region is open */
-  uint16_t AttrFlags;       /* 0x02, 0x04, 0x08, 0x10: attributes 2, 4, 11, 10 */
+  uint16_t AttrFlags;       /* OwAttrFlag bits: the attributes switched on */
   uint16_t LineStartColumn; /* column at which the next line starts */
   uint16_t CharHeight;      /* passed to EmitCharHeight */
 } SaveData;
+
+/* The bits of AttrFlags, one per attribute id. */
+enum OwAttrFlag {
+  OW_ATTR_FLAG_2 = 0x02,
+  OW_ATTR_FLAG_4 = 0x04,
+  OW_ATTR_FLAG_11 = 0x08,
+  OW_ATTR_FLAG_10 = 0x10
+};
 
 #define OW_SAVE_DATA_SIZE 20u
 #define OW_DOC_STATE_SIZE 280u

@@ -40,12 +40,6 @@ static_assert(offsetof(DocState, TabColumns) == OW_SAVE_DATA_SIZE);
 static_assert(offsetof(DocState, TabCount) == 272);
 static_assert(offsetof(DocState, Column) == 274);
 
-// AttrFlags bits and the attribute ids that report them.
-constexpr uint16_t kAttrBit2 = 0x02;
-constexpr uint16_t kAttrBit4 = 0x04;
-constexpr uint16_t kAttrBit11 = 0x08;
-constexpr uint16_t kAttrBit10 = 0x10;
-
 }  // namespace owfilter
 
 #endif

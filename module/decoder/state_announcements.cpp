@@ -32,8 +32,8 @@ void EmitTabStops(const Document& document) {
 void EmitAttrState(const Document& document) {
   const OutputRoutines& r = document.routines;
   const uint16_t flags = document.state.save.AttrFlags;
-  EmitProperty(r, OW_PROP_ATTRIBUTE, OW_ATTR_2, (flags & kAttrBit2) != 0 ? 1 : 0);
-  EmitProperty(r, OW_PROP_ATTRIBUTE, OW_ATTR_4, (flags & kAttrBit4) != 0 ? 1 : 0);
+  EmitProperty(r, OW_PROP_ATTRIBUTE, OW_ATTR_2, (flags & OW_ATTR_FLAG_2) != 0 ? 1 : 0);
+  EmitProperty(r, OW_PROP_ATTRIBUTE, OW_ATTR_4, (flags & OW_ATTR_FLAG_4) != 0 ? 1 : 0);
 }
 
 }  // namespace owfilter

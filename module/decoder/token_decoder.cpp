@@ -20,10 +20,10 @@ struct AttributeToggle {
 
 constexpr auto kToggles = [] {
   std::array<AttributeToggle, 256> table{};
-  table[token::kBold] = {kAttrBit2, OW_ATTR_2};
-  table[token::kUnderline] = {kAttrBit4, OW_ATTR_4};
-  table[token::kStrike] = {kAttrBit11, OW_ATTR_11};
-  table[token::kItalic] = {kAttrBit10, OW_ATTR_10};
+  table[token::kBold] = {OW_ATTR_FLAG_2, OW_ATTR_2};
+  table[token::kUnderline] = {OW_ATTR_FLAG_4, OW_ATTR_4};
+  table[token::kStrike] = {OW_ATTR_FLAG_11, OW_ATTR_11};
+  table[token::kItalic] = {OW_ATTR_FLAG_10, OW_ATTR_10};
   return table;
 }();
 
