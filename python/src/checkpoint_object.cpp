@@ -20,9 +20,9 @@ py::bytes BytesOf(const ResumePoint& point) {
   std::array<char, kCheckpointSize> bytes{};
   const auto record = point.checkpoint.Bytes();
   std::memcpy(bytes.data(), record.data(), record.size());
-  const bool centred = point.alignment == owmodel::Alignment::kCentre;
-  bytes[OW_SAVE_DATA_SIZE] =
-      static_cast<char>(static_cast<uint8_t>(point.region) | (centred ? kCentredBit : 0));
+  const bool centred = point.state.alignment == owmodel::Alignment::kCentre;
+  bytes[OW_SAVE_DATA_SIZE] = static_cast<char>(static_cast<uint8_t>(point.state.region) |
+                                               (centred ? kCentredBit : 0));
   return py::bytes(bytes.data(), bytes.size());
 }
 
@@ -66,13 +66,13 @@ this process or another, for the same document bytes.)")
       .def_property_readonly(
           "region",
           [](const ResumePoint& point) {
-            return std::string(owmodel::RegionName(point.region));
+            return std::string(owmodel::RegionName(point.state.region));
           },
           "The region decoding resumes in: 'header' or 'body'.")
       .def_property_readonly(
           "alignment",
           [](const ResumePoint& point) {
-            return std::string(owmodel::AlignmentName(point.alignment));
+            return std::string(owmodel::AlignmentName(point.state.alignment));
           },
           "The alignment in force where decoding resumes: 'left' or 'center'.")
       .def("__bytes__", &BytesOf)
@@ -89,8 +89,9 @@ this process or another, for the same document bytes.)")
            [](const ResumePoint& point) {
              return "owreader.Checkpoint(offset=" +
                     std::to_string(point.checkpoint.offset()) + ", region='" +
-                    std::string(owmodel::RegionName(point.region)) + "', alignment='" +
-                    std::string(owmodel::AlignmentName(point.alignment)) + "')";
+                    std::string(owmodel::RegionName(point.state.region)) +
+                    "', alignment='" +
+                    std::string(owmodel::AlignmentName(point.state.alignment)) + "')";
            })
       .def(py::pickle(
           [](const ResumePoint& point) { return py::make_tuple(BytesOf(point)); },

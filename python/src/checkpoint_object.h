@@ -1,7 +1,7 @@
 // owreader.Checkpoint: a point where decoding stopped and can resume, in a
 // fresh document, in this process or another. Its 21 bytes are the
-// module's saved state (20 bytes, with the offset reading resumes at) and
-// the region decoding was in.
+// module's saved state (20 bytes, with the offset reading resumes at), then
+// the region decoding was in and whether a centring was in force.
 #ifndef OWREADER_CHECKPOINT_OBJECT_H
 #define OWREADER_CHECKPOINT_OBJECT_H
 

@@ -60,19 +60,9 @@ bool Decode::Step() {
 }
 
 void RestoreUnannouncedState(owhost::EventSink& model, const DecodeOptions& options) {
-  if (!options.resume) return;
-  const owmodel::Region region = options.resume->region;
-  if (region != owmodel::Region::kHeader) model.OnBeginRegion(0, 0, 0);
-  if (region == owmodel::Region::kBody) model.OnEndRegion(0, 0);
-  if (options.resume->alignment == owmodel::Alignment::kCentre) {
-    model.OnProperty(OW_PROP_ALIGNMENT, OW_ALIGN_CENTRE, 0, 0);
+  if (options.resume) {
+    owmodel::RestoreResumeState(model, options.resume->state, options.resume->checkpoint);
   }
-  // The saved state's AttrFlags bits (owfilter/save_data.h).
-  constexpr uint16_t kAttribute11 = 0x08;
-  constexpr uint16_t kAttribute10 = 0x10;
-  const uint16_t flags = options.resume->checkpoint.state.AttrFlags;
-  if ((flags & kAttribute10) != 0) model.OnProperty(OW_PROP_ATTRIBUTE, OW_ATTR_10, 1, 0);
-  if ((flags & kAttribute11) != 0) model.OnProperty(OW_PROP_ATTRIBUTE, OW_ATTR_11, 1, 0);
 }
 
 Outcome DecodeAll(const Source& source, const DecodeOptions& options,

@@ -33,7 +33,7 @@ EventStream::EventStream(py::object source, const DecodeOptions& options,
       stop_every_(stop_every),
       classes_(std::move(classes)),
       stop_class_(std::move(stop_class)),
-      resume_(options) {}
+      resume_(options.start_state()) {}
 
 EventStream::~EventStream() {
   {
@@ -83,7 +83,7 @@ void EventStream::Produce() noexcept {
       want_stop_ = false;
       breaks_ = 0;
       if (cancelled_) break;
-      filling_.push_back({{}, resume_.At(decode.Save())});
+      filling_.push_back({{}, ResumePoint{decode.Save(), resume_.state()}});
     }
     outcome_ = decode.outcome();
   } catch (...) {

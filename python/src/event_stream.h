@@ -60,7 +60,7 @@ class EventStream final : public owhost::RoutineSink<> {
 
   // The decoding thread's own.
   Batch filling_;
-  ResumeTracker resume_;
+  owmodel::ResumeTracker resume_;
   uint32_t breaks_ = 0;  // line ends since the last stop
   bool want_stop_ = false;
 

@@ -49,7 +49,8 @@ std::tuple<bool, int, std::string, std::vector<std::string>> Judge(const Source&
 // where one would change what follows.
 class ResumeFollower final : public owhost::RoutineSink<> {
  public:
-  explicit ResumeFollower(const DecodeOptions& options) : tracker_(options) {}
+  explicit ResumeFollower(const DecodeOptions& options)
+      : tracker_(options.start_state()) {}
   uint16_t OnRoutine(OwRoutineId id,
                      const owhost::RoutineWords& words) noexcept override {
     return tracker_.Observe(id, words) ? uint16_t{OW_BREAK_GO_ON} : owhost::kNoStopHere;
@@ -57,11 +58,11 @@ class ResumeFollower final : public owhost::RoutineSink<> {
   void OnAnnouncementsBegin() noexcept override { tracker_.SetAnnouncing(true); }
   void OnAnnouncementsEnd() noexcept override { tracker_.SetAnnouncing(false); }
   ResumePoint At(const owhost::Checkpoint& checkpoint) const {
-    return tracker_.At(checkpoint);
+    return {checkpoint, tracker_.state()};
   }
 
  private:
-  ResumeTracker tracker_;
+  owmodel::ResumeTracker tracker_;
 };
 
 // Checkpoints at every `every`-th line end of the document.

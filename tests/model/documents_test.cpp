@@ -4,6 +4,8 @@
 // or footer block that has no block end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "owhost/host_kit.h"
+#include "owhost/io_objects.h"
+#include "owmodel/resume_state.h"
 #include "owwrite/builder.h"
 #include "owwrite/generator.h"
 #include "paragraph_description.h"
@@ -172,6 +176,63 @@ TEST(ModelOfDocuments, StoppingAtEveryBreakGivesTheSameParagraphs) {
       Decode(documents[5].second).recorder.paragraphs,
       (std::vector<std::string>{"body break centre: \"t\"", "body break centre: \"u\"",
                                 "body break centre: \"v\""}));
+}
+
+// A host that keeps the model's ResumeState beside each checkpoint and
+// restores it into a fresh model gets the rest of the document: the region,
+// a centring and italic or strikethrough in force carry over.
+TEST(ModelOfDocuments, AResumedDecodeGivesTheRestOfTheDocument) {
+  DocumentBuilder builder;
+  builder.In(Section::kHeader).Text("Head").LineEnd().Text("line").ParagraphEnd();
+  builder.In(Section::kFooter).Text("Foot").ParagraphEnd();
+  builder.In(Section::kBody).Toggle(owwrite::Attribute::kItalic).Text("i").ParagraphEnd();
+  builder.Toggle(owwrite::Attribute::kStrike).Text("s").ParagraphEnd();
+  builder.Toggle(owwrite::Attribute::kItalic).Toggle(owwrite::Attribute::kStrike);
+  builder.Center().Text("t").LineEnd().Text("u").ParagraphEnd().Text("v").ParagraphEnd();
+  builder.Center().Text("w").ParagraphEnd().Text("x").ParagraphEnd();
+  const std::string doc = builder.Build();
+  const Decoded whole = Decode(doc);
+
+  struct Point {
+    owhost::Checkpoint checkpoint;
+    owmodel::ResumeState state;
+  };
+  std::vector<Point> points;
+  Recorder recorder;
+  owmodel::DocumentModel model(recorder);
+  owhost::MemoryIo memory(doc.data(), doc.size());
+  owhost::Session session(
+      TestModule(), memory.io(),
+      {.read_buffer_kb = 0, .stop = owhost::StopPolicy::EveryBreak()});
+  session.SetSink(&model);
+  session.Open();
+  session.DeclareSection();
+  while (session.Read().status == owhost::ReadStatus::kStopped)
+    points.push_back({session.Save(), model.resume_state()});
+  ASSERT_EQ(points.size(), 7u);  // none in the footer or after a centred line
+  EXPECT_EQ(points.front().state.region, Region::kHeader);
+  EXPECT_EQ(points.back().state.region, Region::kBody);
+
+  for (size_t k = 0; k < points.size(); ++k) {
+    Recorder rest;
+    owmodel::DocumentModel fresh(rest);
+    owmodel::RestoreResumeState(fresh, points[k].state, points[k].checkpoint);
+    owhost::MemoryIo io(doc.data(), doc.size());
+    owhost::RenderFromCheckpoint(TestModule(), io.io(), points[k].checkpoint, fresh);
+    fresh.Finish();
+    // The paragraph open at the checkpoint starts there; the others are the
+    // document's own.
+    const std::vector<std::string>& all = whole.recorder.paragraphs;
+    if (rest.paragraphs.empty()) {  // a stop after the last line end
+      EXPECT_EQ(k, points.size() - 1);
+      continue;
+    }
+    ASSERT_LE(rest.paragraphs.size(), all.size()) << k;
+    EXPECT_TRUE(
+        std::equal(rest.paragraphs.begin() + 1, rest.paragraphs.end(),
+                   all.end() - static_cast<std::ptrdiff_t>(rest.paragraphs.size()) + 1))
+        << "checkpoint " << k;
+  }
 }
 
 TEST(ModelOfDocuments, FindsTheBlockWithoutABlockEnd) {

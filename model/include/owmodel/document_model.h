@@ -37,6 +37,7 @@
 #include "owmodel/alignment_in_force.h"
 #include "owmodel/export.h"
 #include "owmodel/paragraph.h"
+#include "owmodel/resume_state.h"
 
 namespace owmodel {
 
@@ -123,6 +124,8 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
   void Finish();
 
   const DocumentFacts& facts() const { return facts_; }
+  // What a checkpoint saved at a stop here needs beside the module's state.
+  ResumeState resume_state() const { return {facts_.region, alignment_.alignment()}; }
 
  private:
   // A line or paragraph end is known only by the call after its break: a
