@@ -12,8 +12,10 @@ void RestoreResumeState(owhost::EventSink& model, const ResumeState& state,
     model.OnProperty(OW_PROP_ALIGNMENT, OW_ALIGN_CENTRE, 0, 0);
   }
   const uint16_t flags = checkpoint.state.AttrFlags;
-  if ((flags & OW_ATTR_FLAG_10) != 0) model.OnProperty(OW_PROP_ATTRIBUTE, OW_ATTR_10, 1, 0);
-  if ((flags & OW_ATTR_FLAG_11) != 0) model.OnProperty(OW_PROP_ATTRIBUTE, OW_ATTR_11, 1, 0);
+  if ((flags & OW_ATTR_FLAG_10) != 0)
+    model.OnProperty(OW_PROP_ATTRIBUTE, OW_ATTR_10, 1, 0);
+  if ((flags & OW_ATTR_FLAG_11) != 0)
+    model.OnProperty(OW_PROP_ATTRIBUTE, OW_ATTR_11, 1, 0);
 }
 
 }  // namespace owmodel
