@@ -11,9 +11,9 @@ namespace {
 using Flank = MarkdownInlineWriter::Flank;
 using Styles = MarkdownInlineWriter::Styles;
 
-constexpr Styles kStrike = 1;
-constexpr Styles kBold = 2;
-constexpr Styles kItalic = 4;
+constexpr Styles kStrike = MarkdownInlineWriter::kStrike;
+constexpr Styles kBold = MarkdownInlineWriter::kBold;
+constexpr Styles kItalic = MarkdownInlineWriter::kItalic;
 constexpr Styles kStars = kBold | kItalic;  // the styles delimited by `*`
 constexpr std::array<Styles, 3> kOpeningOrder = {kStrike, kBold, kItalic};
 constexpr std::array<Styles, 3> kStarsFirst = {kBold, kItalic, kStrike};
@@ -28,20 +28,6 @@ std::string_view DelimiterOf(Styles style) {
       return "*";
   }
 }
-
-// The styles of each set of attributes.
-constexpr std::array<Styles, 1u << owmodel::kAttributes.size()> kStylesOf = [] {
-  constexpr owmodel::AttributeSet bold = AttributeNamed("bold");
-  constexpr owmodel::AttributeSet italic = AttributeNamed("italic");
-  constexpr owmodel::AttributeSet strike = AttributeNamed("strikethrough");
-  std::array<Styles, 1u << owmodel::kAttributes.size()> styles{};
-  for (std::size_t set = 0; set < styles.size(); ++set) {
-    styles[set] =
-        static_cast<Styles>(((set & bold) ? kBold : 0) | ((set & italic) ? kItalic : 0) |
-                            ((set & strike) ? kStrike : 0));
-  }
-  return styles;
-}();
 
 // What a byte needs inside text.
 enum Escape : uint8_t {
@@ -63,28 +49,7 @@ constexpr std::array<uint8_t, 256> kEscapes = [] {
   return escapes;
 }();
 
-constexpr bool IsAsciiPunctuation(unsigned c) {
-  return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
-         (c >= '{' && c <= '~');
-}
-
-constexpr std::array<Flank, 256> kFlanks = [] {
-  std::array<Flank, 256> flanks{};
-  for (unsigned c = 0; c < flanks.size(); ++c) {
-    if (c >= 0x80) {
-      flanks[c] = Flank::kOther;
-    } else if (IsAsciiPunctuation(c)) {
-      flanks[c] = Flank::kPunctuation;
-    } else if (c > ' ' && c < 0x7F) {
-      flanks[c] = Flank::kAlphanumeric;
-    } else {
-      flanks[c] = Flank::kSpace;
-    }
-  }
-  return flanks;
-}();
-
-Flank FlankOf(char c) { return kFlanks[static_cast<unsigned char>(c)]; }
+Flank FlankOf(char c) { return MarkdownInlineWriter::FlankOf(c); }
 
 bool IsAlphanumeric(char c) { return FlankOf(c) == Flank::kAlphanumeric; }
 
@@ -130,7 +95,6 @@ bool MaybeRightFlanking(Flank before, Flank after) {
 // Whitespace to the emphasis rules: the space and U+00A0 (the special mark).
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 
-// The first byte of a space or of U+00A0.
 bool MayStartSpace(char c) { return c == ' ' || c == kNoBreakSpace[0]; }
 
 std::size_t LeadingSpace(std::string_view text) {
@@ -184,9 +148,10 @@ void MarkdownInlineWriter::Begin(bool paragraph) {
   last_ = Flank::kSpace;
 }
 
-void MarkdownInlineWriter::Text(std::string_view text, owmodel::AttributeSet attributes) {
+void MarkdownInlineWriter::StyledText(std::string_view text,
+                                      owmodel::AttributeSet attributes) {
   if (breaks_ > 0) WriteBreaks();
-  const Styles wanted = kStylesOf[attributes & (kStylesOf.size() - 1)];
+  const Styles wanted = StylesOf(attributes);
   for (;;) {
     const std::size_t begin = LeadingSpace(text);
     if (begin > 0) {
@@ -435,12 +400,7 @@ void MarkdownInlineWriter::FindSpecials(std::string_view text) {
   }
 }
 
-[[gnu::always_inline]] inline void MarkdownInlineWriter::WriteEscaped(
-    std::string_view text) {
-  const auto offset = static_cast<std::size_t>(text.data() - text_.data());
-  while (next_special_ < specials_.size() && specials_[next_special_] < offset) {
-    ++next_special_;
-  }
+void MarkdownInlineWriter::WriteSpecials(std::string_view text, std::size_t offset) {
   std::size_t plain = 0;  // start of the bytes not yet written
   for (; next_special_ < specials_.size() &&
          specials_[next_special_] < offset + text.size();
