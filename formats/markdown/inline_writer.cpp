@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "markdown/special_bytes.h"
 
@@ -17,6 +18,10 @@ constexpr Styles kItalic = MarkdownInlineWriter::kItalic;
 constexpr Styles kStars = kBold | kItalic;  // the styles delimited by `*`
 constexpr std::array<Styles, 3> kOpeningOrder = {kStrike, kBold, kItalic};
 constexpr std::array<Styles, 3> kStarsFirst = {kBold, kItalic, kStrike};
+// A style change between words writes at most three delimiters on each side
+// of its spaces.
+constexpr uint32_t kQuickSpaces = 16;
+constexpr std::size_t kQuickBytes = 2 * 3 + kQuickSpaces + 2 * 3;
 
 std::string_view DelimiterOf(Styles style) {
   switch (style) {
@@ -27,6 +32,14 @@ std::string_view DelimiterOf(Styles style) {
     default:
       return "*";
   }
+}
+
+// Writes the style's delimiter into room for two bytes and returns its end.
+[[gnu::always_inline]] inline char* PutDelimiter(char* at, Styles style) {
+  const char c = style == kStrike ? '~' : '*';
+  at[0] = c;
+  at[1] = c;
+  return at + (style == kItalic ? 1 : 2);
 }
 
 // What a byte needs inside text.
@@ -196,7 +209,7 @@ void MarkdownInlineWriter::End() {
 }
 
 [[gnu::always_inline]] inline void MarkdownInlineWriter::WriteDelimiter(Styles style) {
-  for (const char c : DelimiterOf(style)) out_.Append(c);
+  out_.Commit(PutDelimiter(out_.Reserve(2), style));
 }
 
 [[gnu::always_inline]] inline void MarkdownInlineWriter::Pop() {
@@ -242,6 +255,25 @@ void MarkdownInlineWriter::ChangeStyles(Styles wanted, Flank first) {
     // before text: every such delimiter flanks as it should, unless a `*`
     // run after a `~~` one could close a `*` style kept open; then the
     // stars open first.
+    if (!line_start_ && gap_.other.empty() && gap_.spaces <= kQuickSpaces &&
+        (kept & kStars) == 0) {
+      // The usual change, in one step: the closing delimiters, the spaces,
+      // the opening ones.
+      char* at = out_.Reserve(kQuickBytes);
+      while (depth_ > keep) at = PutDelimiter(at, open_[--depth_]);
+      std::memset(at, ' ', kQuickSpaces);
+      at += gap_.spaces;
+      gap_.spaces = 0;
+      digits_only_ = false;
+      for (const Styles style : kOpeningOrder) {
+        if ((opening & style) == 0) continue;
+        at = PutDelimiter(at, style);
+        open_[depth_++] = style;
+      }
+      open_styles_ = wanted;
+      out_.Commit(at);
+      return;
+    }
     while (depth_ > keep) Pop();
     WriteGap();
     if ((kept & kStars) == 0) {
