@@ -168,19 +168,18 @@ void MarkdownInlineWriter::StyledText(std::string_view text,
   for (;;) {
     const std::size_t begin = LeadingSpace(text);
     if (begin > 0) {
-      if (begin == 1 && text.front() == ' ') {
-        ++gap_.spaces;
-      } else {
-        gap_.Add(text.substr(0, begin));
-      }
+      AddToGap(text.substr(0, begin));
       text.remove_prefix(begin);
     }
     if (text.empty()) return;
-    std::size_t end = text.size() - TrailingSpace(text);
+    const std::size_t text_end = text.size() - TrailingSpace(text);
+    std::size_t end = text_end;
     if (wanted != open_styles_) {
-      ChangeStyles(wanted, FlankOf(text.front()));
-      // Styles the change could not reach are set at the next space.
-      if (open_styles_ != wanted) end = std::min(end, FirstSpace(text));
+      if (!ChangeBetweenWords(wanted)) {
+        ChangeStyles(wanted, FlankOf(text.front()));
+        // Styles the change could not reach are set at the next space.
+        if (open_styles_ != wanted) end = std::min(end, FirstSpace(text));
+      }
     } else if (!gap_.empty()) {
       WriteGap();
     }
@@ -189,7 +188,21 @@ void MarkdownInlineWriter::StyledText(std::string_view text,
     if (paragraph_ && (line_start_ || digits_only_)) WriteLineStart(middle);
     WriteEscaped(middle);
     line_start_ = false;
+    if (end == text_end) {
+      // Only the trailing whitespace is left.
+      if (end < text.size()) AddToGap(text.substr(end));
+      return;
+    }
     text.remove_prefix(end);
+  }
+}
+
+[[gnu::always_inline]] inline void MarkdownInlineWriter::AddToGap(
+    std::string_view whitespace) {
+  if (whitespace.size() == 1 && whitespace.front() == ' ') {
+    ++gap_.spaces;
+  } else {
+    gap_.Add(whitespace);
   }
 }
 
@@ -244,36 +257,53 @@ void MarkdownInlineWriter::EndLine() {
   last_ = Flank::kSpace;
 }
 
+[[gnu::always_inline]] inline std::size_t MarkdownInlineWriter::KeptOpen(
+    Styles wanted, Styles& kept) const {
+  std::size_t keep = 0;
+  kept = 0;
+  for (; keep < depth_ && (open_[keep] & wanted) != 0; ++keep) kept |= open_[keep];
+  return keep;
+}
+
+// Between words, with plain spaces in the gap, every delimiter flanks as it
+// should (ChangeStyles says why) when no `*` style stays open: the closing
+// delimiters, the spaces and the opening ones are written in one step.
+[[gnu::always_inline]] inline bool MarkdownInlineWriter::ChangeBetweenWords(
+    Styles wanted) {
+  if (line_start_ || gap_.spaces == 0 || gap_.spaces > kQuickSpaces ||
+      !gap_.other.empty()) {
+    return false;
+  }
+  Styles kept;
+  const std::size_t keep = KeptOpen(wanted, kept);
+  if ((kept & kStars) != 0) return false;
+  char* at = out_.Reserve(kQuickBytes);
+  while (depth_ > keep) at = PutDelimiter(at, open_[--depth_]);
+  std::memset(at, ' ', kQuickSpaces);
+  at += gap_.spaces;
+  gap_.spaces = 0;
+  digits_only_ = false;
+  const Styles opening = static_cast<Styles>(wanted & ~kept);
+  for (const Styles style : kOpeningOrder) {
+    if ((opening & style) == 0) continue;
+    at = PutDelimiter(at, style);
+    open_[depth_++] = style;
+  }
+  open_styles_ = wanted;
+  out_.Commit(at);
+  return true;
+}
+
 void MarkdownInlineWriter::ChangeStyles(Styles wanted, Flank first) {
   // The open styles from the outermost that stay open.
-  std::size_t keep = 0;
-  Styles kept = 0;
-  for (; keep < depth_ && (open_[keep] & wanted) != 0; ++keep) kept |= open_[keep];
+  Styles kept;
+  const std::size_t keep = KeptOpen(wanted, kept);
   const Styles opening = static_cast<Styles>(wanted & ~kept);
   if (!gap_.empty() || line_start_) {
     // Closed after text and before whitespace, opened after whitespace and
     // before text: every such delimiter flanks as it should, unless a `*`
     // run after a `~~` one could close a `*` style kept open; then the
     // stars open first.
-    if (!line_start_ && gap_.other.empty() && gap_.spaces <= kQuickSpaces &&
-        (kept & kStars) == 0) {
-      // The usual change, in one step: the closing delimiters, the spaces,
-      // the opening ones.
-      char* at = out_.Reserve(kQuickBytes);
-      while (depth_ > keep) at = PutDelimiter(at, open_[--depth_]);
-      std::memset(at, ' ', kQuickSpaces);
-      at += gap_.spaces;
-      gap_.spaces = 0;
-      digits_only_ = false;
-      for (const Styles style : kOpeningOrder) {
-        if ((opening & style) == 0) continue;
-        at = PutDelimiter(at, style);
-        open_[depth_++] = style;
-      }
-      open_styles_ = wanted;
-      out_.Commit(at);
-      return;
-    }
     while (depth_ > keep) Pop();
     WriteGap();
     if ((kept & kStars) == 0) {

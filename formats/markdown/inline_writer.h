@@ -159,6 +159,14 @@ class MarkdownInlineWriter {
   void FindSpecials(std::string_view text);
   void WriteBreaks();
   void EndLine();
+  // Adds whitespace to the gap.
+  void AddToGap(std::string_view whitespace);
+  // How many open styles, from the outermost, stay open in `wanted`; `kept`
+  // is set to them.
+  std::size_t KeptOpen(Styles wanted, Styles& kept) const;
+  // Moves to `wanted` where the gap holds only spaces, in one step, when it
+  // may; returns whether it did.
+  bool ChangeBetweenWords(Styles wanted);
   // Moves to `wanted` before a piece of text that starts with `first`.
   void ChangeStyles(Styles wanted, Flank first);
   // Writes the delimiters that close the open styles above `keep` and open
