@@ -62,17 +62,28 @@ void TableRun::Add(owmodel::Paragraph& row) {
   }
   ++count_;
   bytes_ += row.PlainText().size();
-  const Cells cells = WriteCells(row);
-  row_cells_.push_back(cells.count);
-  columns_ = std::max(columns_, cells.count);
+  // A run of one row is a paragraph, so the first row's cells wait for a
+  // second.
+  if (count_ == 1) {
+    Hold(row);
+    return;
+  }
+  if (count_ == 2) AddCells(held_rows_.front());
+  AddCells(row);
   if (table_) return;
-  wide_row_ = wide_row_ || cells.filled >= 2;
-  table_ = count_ >= 2 && wide_row_;
+  table_ = wide_row_;
   if (table_) {
     ReleaseHeld();
   } else {
     Hold(row);
   }
+}
+
+void TableRun::AddCells(const owmodel::Paragraph& row) {
+  const Cells cells = WriteCells(row);
+  row_cells_.push_back(cells.count);
+  columns_ = std::max(columns_, cells.count);
+  wide_row_ = wide_row_ || cells.filled >= 2;
 }
 
 // A row's cells come from one walk of its pieces, text in styles Markdown

@@ -7,12 +7,11 @@
 // that its first line heads the columns.
 //
 // A run becomes a table when it has two rows or more and one of them fills
-// two cells or more; otherwise its rows are written as paragraphs. Each row
-// is written into cells as it comes, into memory, since the table's header
-// holds a cell per column of its widest row; a row is also held as a
-// paragraph only until the run is known to be a table. A run holds at most
-// kMaxRows rows or kMaxBytes of text: a longer one is written as several
-// tables.
+// two cells or more; otherwise its rows are written as paragraphs. From the
+// second row on, each row is written into cells as it comes, into memory,
+// since the table's header holds a cell per column of its widest row; a row
+// is also held as a paragraph only until the run is known to be a table. A run holds at
+// most kMaxRows rows or kMaxBytes of text: a longer one is written as several tables.
 #ifndef OWRENDER_MARKDOWN_TABLE_RUN_H
 #define OWRENDER_MARKDOWN_TABLE_RUN_H
 
@@ -52,6 +51,7 @@ class TableRun {
   };
   // Writes the row's cells, `| a | b |` and a newline, into rows_text_.
   Cells WriteCells(const owmodel::Paragraph& row);
+  void AddCells(const owmodel::Paragraph& row);
   void Hold(owmodel::Paragraph& row);
   void ReleaseHeld();
   void WriteTable(MarkdownBlockWriter& writer);
