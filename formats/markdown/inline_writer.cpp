@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "markdown/special_bytes.h"
 
@@ -11,12 +12,16 @@ namespace {
 using Flank = MarkdownInlineWriter::Flank;
 using Styles = MarkdownInlineWriter::Styles;
 
-constexpr Styles kStrike = 1;
-constexpr Styles kBold = 2;
-constexpr Styles kItalic = 4;
+constexpr Styles kStrike = MarkdownInlineWriter::kStrike;
+constexpr Styles kBold = MarkdownInlineWriter::kBold;
+constexpr Styles kItalic = MarkdownInlineWriter::kItalic;
 constexpr Styles kStars = kBold | kItalic;  // the styles delimited by `*`
 constexpr std::array<Styles, 3> kOpeningOrder = {kStrike, kBold, kItalic};
 constexpr std::array<Styles, 3> kStarsFirst = {kBold, kItalic, kStrike};
+// A style change between words writes at most three delimiters on each side
+// of its spaces.
+constexpr uint32_t kQuickSpaces = 16;
+constexpr std::size_t kQuickBytes = 2 * 3 + kQuickSpaces + 2 * 3;
 
 std::string_view DelimiterOf(Styles style) {
   switch (style) {
@@ -29,19 +34,13 @@ std::string_view DelimiterOf(Styles style) {
   }
 }
 
-// The styles of each set of attributes.
-constexpr std::array<Styles, 1u << owmodel::kAttributes.size()> kStylesOf = [] {
-  constexpr owmodel::AttributeSet bold = AttributeNamed("bold");
-  constexpr owmodel::AttributeSet italic = AttributeNamed("italic");
-  constexpr owmodel::AttributeSet strike = AttributeNamed("strikethrough");
-  std::array<Styles, 1u << owmodel::kAttributes.size()> styles{};
-  for (std::size_t set = 0; set < styles.size(); ++set) {
-    styles[set] =
-        static_cast<Styles>(((set & bold) ? kBold : 0) | ((set & italic) ? kItalic : 0) |
-                            ((set & strike) ? kStrike : 0));
-  }
-  return styles;
-}();
+// Writes the style's delimiter into room for two bytes and returns its end.
+[[gnu::always_inline]] inline char* PutDelimiter(char* at, Styles style) {
+  const char c = style == kStrike ? '~' : '*';
+  at[0] = c;
+  at[1] = c;
+  return at + (style == kItalic ? 1 : 2);
+}
 
 // What a byte needs inside text.
 enum Escape : uint8_t {
@@ -63,28 +62,7 @@ constexpr std::array<uint8_t, 256> kEscapes = [] {
   return escapes;
 }();
 
-constexpr bool IsAsciiPunctuation(unsigned c) {
-  return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
-         (c >= '{' && c <= '~');
-}
-
-constexpr std::array<Flank, 256> kFlanks = [] {
-  std::array<Flank, 256> flanks{};
-  for (unsigned c = 0; c < flanks.size(); ++c) {
-    if (c >= 0x80) {
-      flanks[c] = Flank::kOther;
-    } else if (IsAsciiPunctuation(c)) {
-      flanks[c] = Flank::kPunctuation;
-    } else if (c > ' ' && c < 0x7F) {
-      flanks[c] = Flank::kAlphanumeric;
-    } else {
-      flanks[c] = Flank::kSpace;
-    }
-  }
-  return flanks;
-}();
-
-Flank FlankOf(char c) { return kFlanks[static_cast<unsigned char>(c)]; }
+Flank FlankOf(char c) { return MarkdownInlineWriter::FlankOf(c); }
 
 bool IsAlphanumeric(char c) { return FlankOf(c) == Flank::kAlphanumeric; }
 
@@ -130,7 +108,6 @@ bool MaybeRightFlanking(Flank before, Flank after) {
 // Whitespace to the emphasis rules: the space and U+00A0 (the special mark).
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 
-// The first byte of a space or of U+00A0.
 bool MayStartSpace(char c) { return c == ' ' || c == kNoBreakSpace[0]; }
 
 std::size_t LeadingSpace(std::string_view text) {
@@ -184,25 +161,25 @@ void MarkdownInlineWriter::Begin(bool paragraph) {
   last_ = Flank::kSpace;
 }
 
-void MarkdownInlineWriter::Text(std::string_view text, owmodel::AttributeSet attributes) {
+void MarkdownInlineWriter::StyledText(std::string_view text,
+                                      owmodel::AttributeSet attributes) {
   if (breaks_ > 0) WriteBreaks();
-  const Styles wanted = kStylesOf[attributes & (kStylesOf.size() - 1)];
+  const Styles wanted = StylesOf(attributes);
   for (;;) {
     const std::size_t begin = LeadingSpace(text);
     if (begin > 0) {
-      if (begin == 1 && text.front() == ' ') {
-        ++gap_.spaces;
-      } else {
-        gap_.Add(text.substr(0, begin));
-      }
+      AddToGap(text.substr(0, begin));
       text.remove_prefix(begin);
     }
     if (text.empty()) return;
-    std::size_t end = text.size() - TrailingSpace(text);
+    const std::size_t text_end = text.size() - TrailingSpace(text);
+    std::size_t end = text_end;
     if (wanted != open_styles_) {
-      ChangeStyles(wanted, FlankOf(text.front()));
-      // Styles the change could not reach are set at the next space.
-      if (open_styles_ != wanted) end = std::min(end, FirstSpace(text));
+      if (!ChangeBetweenWords(wanted)) {
+        ChangeStyles(wanted, FlankOf(text.front()));
+        // Styles the change could not reach are set at the next space.
+        if (open_styles_ != wanted) end = std::min(end, FirstSpace(text));
+      }
     } else if (!gap_.empty()) {
       WriteGap();
     }
@@ -211,7 +188,21 @@ void MarkdownInlineWriter::Text(std::string_view text, owmodel::AttributeSet att
     if (paragraph_ && (line_start_ || digits_only_)) WriteLineStart(middle);
     WriteEscaped(middle);
     line_start_ = false;
+    if (end == text_end) {
+      // Only the trailing whitespace is left.
+      if (end < text.size()) AddToGap(text.substr(end));
+      return;
+    }
     text.remove_prefix(end);
+  }
+}
+
+[[gnu::always_inline]] inline void MarkdownInlineWriter::AddToGap(
+    std::string_view whitespace) {
+  if (whitespace.size() == 1 && whitespace.front() == ' ') {
+    ++gap_.spaces;
+  } else {
+    gap_.Add(whitespace);
   }
 }
 
@@ -231,7 +222,7 @@ void MarkdownInlineWriter::End() {
 }
 
 [[gnu::always_inline]] inline void MarkdownInlineWriter::WriteDelimiter(Styles style) {
-  for (const char c : DelimiterOf(style)) out_.Append(c);
+  out_.Commit(PutDelimiter(out_.Reserve(2), style));
 }
 
 [[gnu::always_inline]] inline void MarkdownInlineWriter::Pop() {
@@ -266,11 +257,47 @@ void MarkdownInlineWriter::EndLine() {
   last_ = Flank::kSpace;
 }
 
+[[gnu::always_inline]] inline std::size_t MarkdownInlineWriter::KeptOpen(
+    Styles wanted, Styles& kept) const {
+  std::size_t keep = 0;
+  kept = 0;
+  for (; keep < depth_ && (open_[keep] & wanted) != 0; ++keep) kept |= open_[keep];
+  return keep;
+}
+
+// Between words, with plain spaces in the gap, every delimiter flanks as it
+// should (ChangeStyles says why) when no `*` style stays open: the closing
+// delimiters, the spaces and the opening ones are written in one step.
+[[gnu::always_inline]] inline bool MarkdownInlineWriter::ChangeBetweenWords(
+    Styles wanted) {
+  if (line_start_ || gap_.spaces == 0 || gap_.spaces > kQuickSpaces ||
+      !gap_.other.empty()) {
+    return false;
+  }
+  Styles kept;
+  const std::size_t keep = KeptOpen(wanted, kept);
+  if ((kept & kStars) != 0) return false;
+  char* at = out_.Reserve(kQuickBytes);
+  while (depth_ > keep) at = PutDelimiter(at, open_[--depth_]);
+  std::memset(at, ' ', kQuickSpaces);
+  at += gap_.spaces;
+  gap_.spaces = 0;
+  digits_only_ = false;
+  const Styles opening = static_cast<Styles>(wanted & ~kept);
+  for (const Styles style : kOpeningOrder) {
+    if ((opening & style) == 0) continue;
+    at = PutDelimiter(at, style);
+    open_[depth_++] = style;
+  }
+  open_styles_ = wanted;
+  out_.Commit(at);
+  return true;
+}
+
 void MarkdownInlineWriter::ChangeStyles(Styles wanted, Flank first) {
   // The open styles from the outermost that stay open.
-  std::size_t keep = 0;
-  Styles kept = 0;
-  for (; keep < depth_ && (open_[keep] & wanted) != 0; ++keep) kept |= open_[keep];
+  Styles kept;
+  const std::size_t keep = KeptOpen(wanted, kept);
   const Styles opening = static_cast<Styles>(wanted & ~kept);
   if (!gap_.empty() || line_start_) {
     // Closed after text and before whitespace, opened after whitespace and
@@ -435,12 +462,7 @@ void MarkdownInlineWriter::FindSpecials(std::string_view text) {
   }
 }
 
-[[gnu::always_inline]] inline void MarkdownInlineWriter::WriteEscaped(
-    std::string_view text) {
-  const auto offset = static_cast<std::size_t>(text.data() - text_.data());
-  while (next_special_ < specials_.size() && specials_[next_special_] < offset) {
-    ++next_special_;
-  }
+void MarkdownInlineWriter::WriteSpecials(std::string_view text, std::size_t offset) {
   std::size_t plain = 0;  // start of the bytes not yet written
   for (; next_special_ < specials_.size() &&
          specials_[next_special_] < offset + text.size();

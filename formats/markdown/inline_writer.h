@@ -22,6 +22,7 @@
 #ifndef OWRENDER_MARKDOWN_INLINE_WRITER_H
 #define OWRENDER_MARKDOWN_INLINE_WRITER_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,6 +55,9 @@ class MarkdownInlineWriter {
   enum class Flank : uint8_t { kSpace, kPunctuation, kAlphanumeric, kOther };
   // The styles Markdown shows, as bits.
   using Styles = uint8_t;
+  static constexpr Styles kStrike = 1;
+  static constexpr Styles kBold = 2;
+  static constexpr Styles kItalic = 4;
 
   explicit MarkdownInlineWriter(OutputBuffer& out) : out_(out) {}
 
@@ -67,9 +71,34 @@ class MarkdownInlineWriter {
   }
   void BeginRow(std::string_view text) { FindSpecials(text); }
   void BeginCell() { Begin(false); }
+  // Ends a cell and begins the next, in one step when the cell has nothing
+  // open and no whitespace waiting.
+  void NextCell() {
+    if (depth_ == 0 && gap_.empty()) {
+      line_start_ = true;
+      digits_only_ = false;
+      last_ = Flank::kSpace;
+      breaks_ = 0;
+      return;
+    }
+    End();
+    BeginCell();
+  }
   // Characters in a style, a piece of the text begun with; the attributes
   // Markdown has no form for are ignored.
-  void Text(std::string_view text, owmodel::AttributeSet attributes);
+  void Text(std::string_view text, owmodel::AttributeSet attributes) {
+    // Most pieces need neither a style change nor whitespace moved: they are
+    // only escaped.
+    if (breaks_ == 0 && StylesOf(attributes) == open_styles_ && gap_.empty() &&
+        !text.empty() && !MayStartSpace(text.front()) && !MayEndSpace(text.back()) &&
+        !(paragraph_ && (line_start_ || digits_only_))) [[likely]] {
+      last_ = FlankOf(text.back());
+      WriteEscaped(text);
+      line_start_ = false;
+      return;
+    }
+    StyledText(text, attributes);
+  }
   // Spaces standing for a tab.
   void Spaces(uint32_t count);
   // A new line inside the paragraph (a hard line break), written only if
@@ -79,6 +108,46 @@ class MarkdownInlineWriter {
   // trailing spaces; the caller writes what follows (a newline, a cell's
   // border).
   void End();
+
+  // The styles Markdown shows of a set of attributes.
+  static Styles StylesOf(owmodel::AttributeSet attributes) {
+    constexpr owmodel::AttributeSet bold = AttributeNamed("bold");
+    constexpr owmodel::AttributeSet italic = AttributeNamed("italic");
+    constexpr owmodel::AttributeSet strike = AttributeNamed("strikethrough");
+    static constexpr std::array<Styles, 1u << owmodel::kAttributes.size()> kStyles = [] {
+      std::array<Styles, 1u << owmodel::kAttributes.size()> styles{};
+      for (std::size_t set = 0; set < styles.size(); ++set) {
+        styles[set] = static_cast<Styles>(((set & bold) ? kBold : 0) |
+                                          ((set & italic) ? kItalic : 0) |
+                                          ((set & strike) ? kStrike : 0));
+      }
+      return styles;
+    }();
+    return kStyles[attributes & (kStyles.size() - 1)];
+  }
+  // How the byte flanks a delimiter.
+  static Flank FlankOf(char byte) {
+    auto punctuation = [](unsigned c) {
+      return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+             (c >= '{' && c <= '~');
+    };
+    static constexpr std::array<Flank, 256> kFlanks = [&] {
+      std::array<Flank, 256> flanks{};
+      for (unsigned c = 0; c < flanks.size(); ++c) {
+        if (c >= 0x80) {
+          flanks[c] = Flank::kOther;
+        } else if (punctuation(c)) {
+          flanks[c] = Flank::kPunctuation;
+        } else if (c > ' ' && c < 0x7F) {
+          flanks[c] = Flank::kAlphanumeric;
+        } else {
+          flanks[c] = Flank::kSpace;
+        }
+      }
+      return flanks;
+    }();
+    return kFlanks[static_cast<unsigned char>(byte)];
+  }
 
   // Whether text in the two sets of attributes is written alike.
   static bool SameStyles(owmodel::AttributeSet a, owmodel::AttributeSet b) {
@@ -90,6 +159,14 @@ class MarkdownInlineWriter {
   void FindSpecials(std::string_view text);
   void WriteBreaks();
   void EndLine();
+  // Adds whitespace to the gap.
+  void AddToGap(std::string_view whitespace);
+  // How many open styles, from the outermost, stay open in `wanted`; `kept`
+  // is set to them.
+  std::size_t KeptOpen(Styles wanted, Styles& kept) const;
+  // Moves to `wanted` where the gap holds only spaces, in one step, when it
+  // may; returns whether it did.
+  bool ChangeBetweenWords(Styles wanted);
   // Moves to `wanted` before a piece of text that starts with `first`.
   void ChangeStyles(Styles wanted, Flank first);
   // Writes the delimiters that close the open styles above `keep` and open
@@ -102,8 +179,24 @@ class MarkdownInlineWriter {
   void Pop();               // closes the innermost open style
   void WriteGap();
   void WriteSpaces(uint32_t count);
+  void StyledText(std::string_view text, owmodel::AttributeSet attributes);
   void WriteLineStart(std::string_view& text);
-  void WriteEscaped(std::string_view text);
+  void WriteEscaped(std::string_view text) {
+    const auto offset = static_cast<std::size_t>(text.data() - text_.data());
+    while (next_special_ < specials_.size() && specials_[next_special_] < offset) {
+      ++next_special_;
+    }
+    if (next_special_ == specials_.size() ||
+        specials_[next_special_] >= offset + text.size()) {
+      out_.Append(text);
+      return;
+    }
+    WriteSpecials(text, offset);
+  }
+  void WriteSpecials(std::string_view text, std::size_t offset);
+  // The first byte of a space or of U+00A0, and the last.
+  static bool MayStartSpace(char c) { return c == ' ' || c == '\xC2'; }
+  static bool MayEndSpace(char c) { return c == ' ' || c == '\xA0'; }
 
   OutputBuffer& out_;
   std::string_view text_;              // of the paragraph or row

@@ -71,28 +71,40 @@ std::size_t FindSse2(std::string_view text, std::size_t i) {
   return FindScalar(text, i);
 }
 
-// Thirty-two bytes at a time, both halves of each looked up at once.
+// The special bytes of 32 bytes at `at`, as bits, both halves of each
+// looked up at once.
+__attribute__((target("avx2"))) uint32_t SpecialBits(const char* at, __m256i low_table,
+                                                     __m256i high_table) {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i low = _mm256_shuffle_epi8(low_table, _mm256_and_si256(bytes, nibble));
+  const __m256i high = _mm256_shuffle_epi8(
+      high_table, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble));
+  const __m256i misses =
+      _mm256_cmpeq_epi8(_mm256_and_si256(low, high), _mm256_setzero_si256());
+  return ~static_cast<uint32_t>(_mm256_movemask_epi8(misses));
+}
+
+// Thirty-two bytes at a time; the last fewer than 32 in a window that ends
+// with the text, its bytes already looked at masked off.
 __attribute__((target("avx2"))) std::size_t FindAvx2(std::string_view text,
                                                      std::size_t i) {
+  if (text.size() < 32) return FindSse2(text, i);
   const __m256i low_table = _mm256_broadcastsi128_si256(
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.low.data())));
   const __m256i high_table = _mm256_broadcastsi128_si256(
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNibbles.high.data())));
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
   for (; i + 32 <= text.size(); i += 32) {
-    const __m256i bytes =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + i));
-    const __m256i low = _mm256_shuffle_epi8(low_table, _mm256_and_si256(bytes, nibble));
-    const __m256i high = _mm256_shuffle_epi8(
-        high_table, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble));
-    const __m256i misses =
-        _mm256_cmpeq_epi8(_mm256_and_si256(low, high), _mm256_setzero_si256());
-    if (const auto mask = ~static_cast<uint32_t>(_mm256_movemask_epi8(misses));
-        mask != 0) {
-      return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    if (const uint32_t bits = SpecialBits(text.data() + i, low_table, high_table);
+        bits != 0) {
+      return i + static_cast<std::size_t>(__builtin_ctz(bits));
     }
   }
-  return FindSse2(text, i);
+  if (i >= text.size()) return text.size();
+  const std::size_t window = text.size() - 32;
+  const uint32_t bits =
+      SpecialBits(text.data() + window, low_table, high_table) >> (i - window);
+  return bits != 0 ? i + static_cast<std::size_t>(__builtin_ctz(bits)) : text.size();
 }
 
 using Finder = std::size_t (*)(std::string_view, std::size_t);

@@ -147,6 +147,18 @@ TEST(MarkdownRenderer, FindsEveryEscapedByteInALongLine) {
       expect_escaped(std::string(size, 'a'), size - 1, c);
     }
   }
+  // Two in one line, the second found after the first wherever each lies.
+  for (std::size_t size = 3; size <= 100; ++size) {
+    for (const std::size_t first : {std::size_t{1}, size / 2, size - 2}) {
+      std::string line(size, 'a');
+      line[first] = '*';
+      line[size - 1] = '*';
+      std::string expected = line;
+      expected.insert(size - 1, 1, '\\');
+      expected.insert(first, 1, '\\');
+      ASSERT_EQ(Markdown(Body(line + "\n")), expected + "\n") << first << " in " << size;
+    }
+  }
   std::string every;  // every other byte but the braces of Body's commands
   for (int c = ' '; c < 0x7F; ++c) {
     if (std::string_view("*`[<|\\~@&_:.{}").find(static_cast<char>(c)) ==

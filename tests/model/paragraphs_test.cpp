@@ -216,6 +216,37 @@ TEST(Paragraphs, TabTargetsMayBeLeftOut) {
   }
 }
 
+// A host that tells fewer styles apart gets the runs its test joins, in
+// the first one's style, with the columns of the tabs after them unchanged.
+TEST(Paragraphs, RunsMayJoinWhereTheHostsTestHolds) {
+  struct Runs : owmodel::ParagraphSink {
+    void OnParagraph(owmodel::Paragraph& paragraph,
+                     const owmodel::DocumentFacts&) override {
+      paragraph.ForEachRunWhere(
+          [](const owmodel::RunStyle& a, const owmodel::RunStyle& b) {
+            return a.attributes == b.attributes;
+          },
+          [this](const owmodel::Piece& piece) { pieces.push_back(piece); });
+    }
+    std::vector<owmodel::Piece> pieces;
+  } runs;
+  owmodel::DocumentModel model(runs);
+  owrender::testing::Play(
+      std::string(kEmptyBlocks) +
+          "EmitProperty 21 0 0 0\nEmitTabStop 1 0 1152\n"
+          "EmitProperty 23 0 0 0\nText ab\nEmitFont 3\nText c\n"
+          "EmitSpecialChar 6\nEmitSpecialChar 1\nText d\nEmitBreak 2\n",
+      model);
+  model.Finish();
+  ASSERT_EQ(runs.pieces.size(), 3u);
+  EXPECT_EQ(runs.pieces[0].kind, owmodel::PieceKind::kText);
+  EXPECT_EQ(runs.pieces[0].text, "abc\u00a0");
+  EXPECT_EQ(runs.pieces[1].kind, owmodel::PieceKind::kTab);
+  EXPECT_EQ(runs.pieces[1].tab, (owmodel::TabTarget{4, 0, 8, 1152}));
+  EXPECT_EQ(runs.pieces[2].text, "d");
+  EXPECT_NE(runs.pieces[2].style.font, runs.pieces[0].style.font);
+}
+
 TEST(Paragraphs, PlainTextHoldsEveryPieceInOrder) {
   const Recorder recorder =
       Model(InBody("Text a\nEmitSpecialChar 1\nText b\nEmitBreak 1\nEmitSpecialChar "

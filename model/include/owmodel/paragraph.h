@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -307,34 +308,44 @@ struct Paragraph {
   // visit(const Piece&) for each piece in order, a tab with its target.
   template <typename Visit>
   void ForEachPiece(Visit visit, TabTargets targets = TabTargets::kFound) const {
-    if (targets == TabTargets::kFound) {
-      Walk<false, true>(visit);
-    } else {
-      Walk<false, false>(visit);
-    }
+    Walk<false>(NeverJoined, visit, targets);
   }
   // The same with every special mark joined, as text, to the runs of its
   // style around it: neighbouring characters of one style form one run, as
   // text outputs write them.
   template <typename Visit>
   void ForEachRun(Visit visit, TabTargets targets = TabTargets::kFound) const {
-    if (targets == TabTargets::kFound) {
-      Walk<true, true>(visit);
-    } else {
-      Walk<true, false>(visit);
-    }
+    ForEachRunWhere(std::equal_to<RunStyle>(), visit, targets);
+  }
+  // The same for a host that shows fewer styles: neighbouring text and
+  // marks are one run, in the first one's style, while same(a, b) holds for
+  // the styles of each piece and the next.
+  template <typename Same, typename Visit>
+  void ForEachRunWhere(Same same, Visit visit,
+                       TabTargets targets = TabTargets::kFound) const {
+    Walk<true>(same, visit, targets);
   }
 
  private:
   static bool IsTextual(PieceKind kind) { return kind <= PieceKind::kMark; }
+  static bool NeverJoined(const RunStyle&, const RunStyle&) { return false; }
+
+  template <bool kJoinMarks, typename Same, typename Visit>
+  void Walk(Same same, Visit visit, TabTargets targets) const {
+    if (targets == TabTargets::kFound) {
+      WalkPieces<kJoinMarks, true>(same, visit);
+    } else {
+      WalkPieces<kJoinMarks, false>(same, visit);
+    }
+  }
 
   // Works from local copies of the content's pointers, which the visitor's
   // writes cannot change. Columns are counted only where a tab needs them:
   // between a line's start or a tab and the next tab lie only text and
   // marks, whose characters are counted at once (the mark's U+00A0 is one;
   // with raw codes every byte is one, and a mark has none).
-  template <bool kJoinMarks, bool kTargets, typename Visit>
-  void Walk(Visit visit) const {
+  template <bool kJoinMarks, bool kTargets, typename Same, typename Visit>
+  void WalkPieces(Same same, Visit visit) const {
     const std::span<const ParagraphContent::Stored> pieces = content.pieces();
     const char* const text = content.PlainText().data();
     const std::size_t text_size = content.PlainText().size();
@@ -357,7 +368,7 @@ struct Paragraph {
           uncounted_marks += stored.kind == PieceKind::kMark;
           if constexpr (kJoinMarks) {
             while (i + 1 < pieces.size() && IsTextual(pieces[i + 1].kind) &&
-                   pieces[i + 1].style == stored.style) {
+                   same(stored.style, pieces[i + 1].style)) {
               uncounted_marks += pieces[++i].kind == PieceKind::kMark;
               bytes_end = end_of(i);
             }
