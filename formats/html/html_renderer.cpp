@@ -18,18 +18,33 @@ namespace {
 constexpr std::string_view kPageStyle =
     "body{margin:2em auto;max-width:60em;padding:0 1em;background:#fff;color:#000}\n"
     ".ow-document p{margin:0;white-space:pre-wrap}\n";
-// The same on each paragraph of a fragment, with the document's font and
-// alignment, whatever the page around it sets for paragraphs.
-constexpr std::string_view kFragmentParagraphStyle =
-    "margin:0;padding:0;text-indent:0;white-space:pre-wrap;font:inherit";
+// A fragment has no style sheet. Each of its elements first takes back
+// whatever rules the page around it sets (all:revert, to the browser's own),
+// so that it looks as on its own page; its paragraphs then drop the
+// browser's margins and inherit the rest from the document element, which
+// states once what the page's style sheet gives every paragraph. Spaces
+// kept there are kept in the elements around the paragraphs too, so these
+// lay out their children as a column of flex items, in which the line ends
+// between the tags take no room.
+constexpr std::string_view kFragmentParagraphStyle = "all:revert;margin:0";
+constexpr std::string_view kFragmentBlockStyle =
+    "all:revert;display:flex;flex-direction:column";
+constexpr std::string_view kFragmentDocumentStyle =
+    ";white-space:pre-wrap;text-indent:0;text-align:start";
 
-// The header's and footer's own rules, inline so that a fragment keeps them.
-constexpr std::string_view kHeaderStart =
-    "<header class=\"ow-header\" style=\"color:#333;border-bottom:1px solid #999;"
-    "padding-bottom:.5em;margin-bottom:1em\">\n";
-constexpr std::string_view kFooterStart =
-    "<footer class=\"ow-footer\" style=\"color:#333;border-top:1px solid #999;"
-    "padding-top:.5em;margin-top:1em\">\n";
+// The header's, body's and footer's start tags and their own rules, inline
+// so that a fragment keeps them.
+struct Block {
+  std::string_view start;
+  std::string_view style;
+};
+constexpr Block kHeader = {
+    "<header class=\"ow-header\"",
+    "color:#333;border-bottom:1px solid #999;padding-bottom:.5em;margin-bottom:1em"};
+constexpr Block kBody = {"<section class=\"ow-body\"", ""};
+constexpr Block kFooter = {
+    "<footer class=\"ow-footer\"",
+    "color:#333;border-top:1px solid #999;padding-top:.5em;margin-top:1em"};
 
 // What text content replaces.
 struct HtmlEscape {
@@ -76,6 +91,22 @@ constexpr std::array<Tags, owmodel::kAttributes.size() + 1> kTags = [] {
   tags.back().close.Add("</span>");
   return tags;
 }();
+
+// Writes the start tag of `block`, in a fragment with the fragment's own
+// rules for blocks first.
+void OpenBlock(OutputBuffer& out, bool fragment, const Block& block) {
+  out.Append(block.start);
+  if (fragment || !block.style.empty()) {
+    out.Append(" style=\"");
+    if (fragment) {
+      out.Append(kFragmentBlockStyle);
+      if (!block.style.empty()) out.Append(';');
+    }
+    out.Append(block.style);
+    out.Append('"');
+  }
+  out.Append(">\n");
+}
 
 uint32_t Columns(uint32_t twips) { return twips / OW_TWIPS_PER_COLUMN; }
 
@@ -125,7 +156,7 @@ void HtmlRenderer::End(const owmodel::DocumentFacts& document) {
   Enter(Element::kBody, nullptr);
   out_.Append("</section>\n");
   if (!footer_.empty()) {
-    out_.Append(kFooterStart);
+    OpenBlock(out_, options_.html_fragment, kFooter);
     for (const owmodel::Paragraph& paragraph : footer_) WriteParagraph(paragraph);
     out_.Append("</footer>\n");
   }
@@ -154,8 +185,7 @@ void HtmlRenderer::Enter(Element element, const owmodel::Paragraph* first) {
   StartDocument(first);
   if (open_ == element) return;
   if (open_ == Element::kHeader) out_.Append("</header>\n");
-  out_.Append(element == Element::kHeader ? kHeaderStart
-                                          : "<section class=\"ow-body\">\n");
+  OpenBlock(out_, options_.html_fragment, element == Element::kHeader ? kHeader : kBody);
   open_ = element;
 }
 
@@ -177,9 +207,13 @@ void HtmlRenderer::StartDocument(const owmodel::Paragraph* first) {
     out_.Append(kPageStyle);
     out_.Append("</style>\n</head>\n<body>\n");
   }
-  out_.Append(
-      "<article class=\"ow-document\" style=\"font-family:'Courier "
-      "New',Courier,monospace");
+  out_.Append("<article class=\"ow-document\" style=\"");
+  if (options_.html_fragment) {
+    out_.Append(kFragmentBlockStyle);
+    out_.Append(kFragmentDocumentStyle);
+    out_.Append(';');
+  }
+  out_.Append("font-family:'Courier New',Courier,monospace");
   if (initial_char_height() > 0) {
     out_.Append(";font-size:");
     WriteDecimal(initial_char_height(), 2);
@@ -225,11 +259,7 @@ void HtmlRenderer::OpenParagraph(const owmodel::Paragraph& paragraph) {
     styled = true;
   };
   if (options_.html_fragment) declare(kFragmentParagraphStyle);
-  if (format.alignment == owmodel::Alignment::kCentre) {
-    declare("text-align:center");
-  } else if (options_.html_fragment) {
-    declare("text-align:left");
-  }
+  if (format.alignment == owmodel::Alignment::kCentre) declare("text-align:center");
   if (const uint32_t height = LineHeight(paragraph, initial_char_height());
       height != document_line_height_) {
     declare("line-height:");

@@ -7,9 +7,12 @@
 //  - the header and footer carry their colour, rule and spacing inline;
 //  - a paragraph is a <p> without margins that keeps its spaces
 //    (white-space:pre-wrap). The page's style sheet says so once, for every
-//    paragraph of the document element; a fragment, which has no style
-//    sheet of its own, says so inline on each paragraph, so that it looks
-//    the same whatever page it is put in;
+//    paragraph of the document element. A fragment, which has no style
+//    sheet of its own, looks the same whatever page it is put in: each of
+//    its elements takes back the page's rules (all:revert), a paragraph
+//    then drops its margins and inherits the rest from the document
+//    element, and the elements around the paragraphs lay them out as a
+//    column of flex items, in which the line ends between tags take no room;
 //  - what varies from paragraph to paragraph is inline: a line height other
 //    than the document's (line spacing, never below the height of the
 //    paragraph's tallest text), centring, and a hanging indent
