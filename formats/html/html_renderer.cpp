@@ -139,6 +139,11 @@ uint32_t RulerColumns(const std::vector<uint32_t>& stops) {
 
 }  // namespace
 
+// Inline in the loop over a paragraph's runs.
+[[gnu::always_inline]] inline void HtmlRenderer::WriteEscaped(std::string_view text) {
+  AppendEscaped(out_, text, HtmlEscape());
+}
+
 void HtmlRenderer::Take(owmodel::Paragraph& paragraph,
                         const owmodel::DocumentFacts& document) {
   document_ = document;
@@ -291,27 +296,31 @@ void HtmlRenderer::ChangeStyle(const owmodel::RunStyle& style) {
   unsigned kept = 0;
   for (; keep < inline_count_ && (kept_if >> inline_[keep] & 1u) != 0; ++keep)
     kept |= 1u << inline_[keep];
-  CloseInline(keep);
-  inline_set_ = true;
   inline_set_style_ = style;
+  // Room for the end tags, the span's start tag and the start tags.
+  constexpr std::size_t kSpanTag =
+      sizeof "<span data-font=\"\" style=\"font-size:.00pt\">" + 2 * kMaxNumber;
+  char* at = out_.Reserve(
+      TagText::kBlock * (inline_.size() + owmodel::kAttributes.size()) + kSpanTag);
+  at = CloseInlineAt(at, keep);
+  inline_set_ = true;
   if (span && !(kept & kSpanBit)) {
-    out_.Append("<span");
+    at = OutputBuffer::PutAt(at, "<span");
     if (style.font != initial_font()) {
-      out_.Append(" data-font=\"");
-      out_.AppendNumber(style.font);
-      out_.Append('"');
+      at = OutputBuffer::PutAt(at, " data-font=\"");
+      at = OutputBuffer::PutNumberAt(at, style.font);
+      *at++ = '"';
     }
     if (style.char_height != initial_char_height() && style.char_height > 0) {
-      out_.Append(" style=\"font-size:");
-      WriteDecimal(style.char_height, 2);
-      out_.Append("pt\"");
+      at = OutputBuffer::PutAt(at, " style=\"font-size:");
+      at = PutDecimalAt(at, style.char_height, 2);
+      at = OutputBuffer::PutAt(at, "pt\"");
     }
-    out_.Append('>');
+    *at++ = '>';
     inline_[inline_count_++] = kSpanIndex;
     inline_style_ = style;
   }
   // The attributes to open, in the table's order.
-  char* at = out_.Reserve(TagText::kBlock * owmodel::kAttributes.size());
   for (unsigned opening = style.attributes & ~kept; opening != 0;
        opening &= opening - 1) {
     const auto attribute = static_cast<uint8_t>(std::countr_zero(opening));
@@ -321,29 +330,33 @@ void HtmlRenderer::ChangeStyle(const owmodel::RunStyle& style) {
   out_.Commit(at);
 }
 
-void HtmlRenderer::CloseInline(std::size_t keep) {
+void HtmlRenderer::CloseInline() {
   inline_set_ = false;
-  if (inline_count_ <= keep) return;
-  char* at = out_.Reserve(TagText::kBlock * inline_.size());
-  while (inline_count_ > keep) at = kTags[inline_[--inline_count_]].close.WriteAt(at);
-  out_.Commit(at);
+  if (inline_count_ == 0) return;
+  out_.Commit(CloseInlineAt(out_.Reserve(TagText::kBlock * inline_.size()), 0));
 }
 
-void HtmlRenderer::WriteEscaped(std::string_view text) {
-  AppendEscaped(out_, text, HtmlEscape());
+char* HtmlRenderer::CloseInlineAt(char* at, std::size_t keep) {
+  while (inline_count_ > keep) at = kTags[inline_[--inline_count_]].close.WriteAt(at);
+  return at;
 }
 
 void HtmlRenderer::WriteSpaces(uint32_t count) { out_.AppendSpaces(count); }
 
-// value / divisor with at most two decimals, trailing zeros removed.
 void HtmlRenderer::WriteDecimal(uint32_t value, uint32_t divisor) {
+  out_.Commit(PutDecimalAt(out_.Reserve(kMaxDecimal), value, divisor));
+}
+
+// value / divisor with at most two decimals, trailing zeros removed.
+char* HtmlRenderer::PutDecimalAt(char* at, uint32_t value, uint32_t divisor) {
   const uint64_t hundredths = (uint64_t{value} * 100 + divisor / 2) / divisor;
-  out_.AppendNumber(hundredths / 100);
+  at = OutputBuffer::PutNumberAt(at, hundredths / 100);
   if (const uint64_t fraction = hundredths % 100; fraction != 0) {
-    out_.Append('.');
-    out_.Append(static_cast<char>('0' + fraction / 10));
-    if (fraction % 10 != 0) out_.Append(static_cast<char>('0' + fraction % 10));
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) *at++ = static_cast<char>('0' + fraction % 10);
   }
+  return at;
 }
 
 }  // namespace owrender

@@ -76,10 +76,18 @@ class HtmlRenderer final : public ModelRenderer {
     if (!inline_set_ || !(style == inline_set_style_)) ChangeStyle(style);
   }
   void ChangeStyle(const owmodel::RunStyle& style);
-  void CloseInline(std::size_t keep = 0);
+  // Closes every inline element.
+  void CloseInline();
+  // Writes at `at` the end tags of the inline elements after the first
+  // `keep`; returns the end of what it wrote.
+  char* CloseInlineAt(char* at, std::size_t keep);
   void WriteEscaped(std::string_view text);
   void WriteSpaces(uint32_t count);
   void WriteDecimal(uint32_t value, uint32_t divisor);
+  static constexpr std::size_t kMaxNumber = OutputBuffer::kMaxNumber;
+  static constexpr std::size_t kMaxDecimal = kMaxNumber + 3;
+  // Writes what WriteDecimal writes at `at`; returns its end.
+  static char* PutDecimalAt(char* at, uint32_t value, uint32_t divisor);
 
   // The first font and character height reported (0 before any).
   uint32_t initial_font() const { return document_.first_font.value_or(0); }
