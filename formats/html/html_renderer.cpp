@@ -199,6 +199,7 @@ void HtmlRenderer::Enter(Element element, const owmodel::Paragraph* first) {
 void HtmlRenderer::StartDocument(const owmodel::Paragraph* first) {
   if (started_) return;
   started_ = true;
+  initial_style_ = {.font = initial_font(), .char_height = initial_char_height()};
   document_line_height_ = LineHeight(
       first != nullptr ? first->format.line_spacing : owformat::kDefaultLineSpacing,
       initial_char_height());
@@ -235,7 +236,9 @@ void HtmlRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
     switch (piece.kind) {
       case owmodel::PieceKind::kText:
       case owmodel::PieceKind::kMark:
-        SetStyle(piece.style);
+        // A copy, so that the piece's address stays in the loop and its
+        // fields in registers.
+        SetStyle(owmodel::RunStyle(piece.style));
         WriteEscaped(piece.text);
         break;
       case owmodel::PieceKind::kTab:
@@ -286,8 +289,8 @@ void HtmlRenderer::OpenParagraph(const owmodel::Paragraph& paragraph) {
 }
 
 void HtmlRenderer::ChangeStyle(const owmodel::RunStyle& style) {
-  const bool span =
-      style.font != initial_font() || style.char_height != initial_char_height();
+  const bool span = style.font != initial_style_.font ||
+                    style.char_height != initial_style_.char_height;
   const bool same_span = span && style.font == inline_style_.font &&
                          style.char_height == inline_style_.char_height;
   // Keep the open elements, from the outermost, while the style has them.
@@ -297,29 +300,11 @@ void HtmlRenderer::ChangeStyle(const owmodel::RunStyle& style) {
   for (; keep < inline_count_ && (kept_if >> inline_[keep] & 1u) != 0; ++keep)
     kept |= 1u << inline_[keep];
   inline_set_style_ = style;
-  // Room for the end tags, the span's start tag and the start tags.
-  constexpr std::size_t kSpanTag =
-      sizeof "<span data-font=\"\" style=\"font-size:.00pt\">" + 2 * kMaxNumber;
-  char* at = out_.Reserve(
-      TagText::kBlock * (inline_.size() + owmodel::kAttributes.size()) + kSpanTag);
-  at = CloseInlineAt(at, keep);
   inline_set_ = true;
-  if (span && !(kept & kSpanBit)) {
-    at = OutputBuffer::PutAt(at, "<span");
-    if (style.font != initial_font()) {
-      at = OutputBuffer::PutAt(at, " data-font=\"");
-      at = OutputBuffer::PutNumberAt(at, style.font);
-      *at++ = '"';
-    }
-    if (style.char_height != initial_char_height() && style.char_height > 0) {
-      at = OutputBuffer::PutAt(at, " style=\"font-size:");
-      at = PutDecimalAt(at, style.char_height, 2);
-      at = OutputBuffer::PutAt(at, "pt\"");
-    }
-    *at++ = '>';
-    inline_[inline_count_++] = kSpanIndex;
-    inline_style_ = style;
-  }
+  char* at = out_.Reserve(
+      TagText::kBlock * (inline_.size() + owmodel::kAttributes.size()) + kMaxSpanTag);
+  at = CloseInlineAt(at, keep);
+  if (span && !(kept & kSpanBit)) at = OpenSpanAt(at, style);
   // The attributes to open, in the table's order.
   for (unsigned opening = style.attributes & ~kept; opening != 0;
        opening &= opening - 1) {
@@ -328,6 +313,26 @@ void HtmlRenderer::ChangeStyle(const owmodel::RunStyle& style) {
     inline_[inline_count_++] = attribute;
   }
   out_.Commit(at);
+}
+
+// Out of line: a span opens far less often than the style changes.
+[[gnu::noinline]] char* HtmlRenderer::OpenSpanAt(char* at,
+                                                 const owmodel::RunStyle& style) {
+  at = OutputBuffer::PutAt(at, "<span");
+  if (style.font != initial_style_.font) {
+    at = OutputBuffer::PutAt(at, " data-font=\"");
+    at = OutputBuffer::PutNumberAt(at, style.font);
+    *at++ = '"';
+  }
+  if (style.char_height != initial_style_.char_height && style.char_height > 0) {
+    at = OutputBuffer::PutAt(at, " style=\"font-size:");
+    at = PutDecimalAt(at, style.char_height, 2);
+    at = OutputBuffer::PutAt(at, "pt\"");
+  }
+  *at++ = '>';
+  inline_[inline_count_++] = kSpanIndex;
+  inline_style_ = style;
+  return at;
 }
 
 void HtmlRenderer::CloseInline() {

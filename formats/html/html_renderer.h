@@ -76,6 +76,12 @@ class HtmlRenderer final : public ModelRenderer {
     if (!inline_set_ || !(style == inline_set_style_)) ChangeStyle(style);
   }
   void ChangeStyle(const owmodel::RunStyle& style);
+  // Writes at `at` the start tag of the span of `style`'s font and height;
+  // returns its end.
+  char* OpenSpanAt(char* at, const owmodel::RunStyle& style);
+  static constexpr std::size_t kMaxSpanTag =
+      sizeof "<span data-font=\"\" style=\"font-size:.00pt\">" +
+      2 * OutputBuffer::kMaxNumber;
   // Closes every inline element.
   void CloseInline();
   // Writes at `at` the end tags of the inline elements after the first
@@ -84,8 +90,7 @@ class HtmlRenderer final : public ModelRenderer {
   void WriteEscaped(std::string_view text);
   void WriteSpaces(uint32_t count);
   void WriteDecimal(uint32_t value, uint32_t divisor);
-  static constexpr std::size_t kMaxNumber = OutputBuffer::kMaxNumber;
-  static constexpr std::size_t kMaxDecimal = kMaxNumber + 3;
+  static constexpr std::size_t kMaxDecimal = OutputBuffer::kMaxNumber + 3;
   // Writes what WriteDecimal writes at `at`; returns its end.
   static char* PutDecimalAt(char* at, uint32_t value, uint32_t divisor);
 
@@ -101,6 +106,7 @@ class HtmlRenderer final : public ModelRenderer {
   OutputBuffer out_;
   owmodel::DocumentFacts document_;  // as of the last paragraph
   bool started_ = false;             // the page head and the document element are written
+  owmodel::RunStyle initial_style_;  // the first font and height, once started
   uint32_t document_line_height_ = 0;  // twips, as the document element sets it
   Element open_ = Element::kNone;
   // Closed before the first font and height were known, in document order.
