@@ -259,33 +259,36 @@ void HtmlRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
 
 void HtmlRenderer::OpenParagraph(const owmodel::Paragraph& paragraph) {
   const owmodel::ParagraphFormat& format = paragraph.format;
-  out_.Append("<p");
+  // The start tag is written into room for its longest form.
+  constexpr std::size_t kMaxTag =
+      sizeof "<p style=\";text-align:center;line-height:pt;padding-left:ch;"
+             "text-indent:-ch\">" +
+      kFragmentParagraphStyle.size() + kMaxDecimal + 2 * OutputBuffer::kMaxNumber;
+  char* at = OutputBuffer::PutAt(out_.Reserve(kMaxTag), "<p");
   bool styled = false;
   auto declare = [&](std::string_view declaration) {
-    out_.Append(styled ? ";" : " style=\"");
-    out_.Append(declaration);
+    at = OutputBuffer::PutAt(at, styled ? ";" : " style=\"");
+    at = OutputBuffer::PutAt(at, declaration);
     styled = true;
   };
   if (options_.html_fragment) declare(kFragmentParagraphStyle);
   if (format.alignment == owmodel::Alignment::kCentre) declare("text-align:center");
-  if (const uint32_t height = LineHeight(paragraph, initial_char_height());
+  if (const uint32_t height = LineHeight(paragraph, initial_style_.char_height);
       height != document_line_height_) {
     declare("line-height:");
-    WriteDecimal(height, 20);
-    out_.Append("pt");
+    at = OutputBuffer::PutAt(PutDecimalAt(at, height, 20), "pt");
   }
   if (format.indent > 0) {
     // A damaged document's indent may lie far beyond its ruler.
     const uint32_t indent =
         std::min(Columns(format.indent), RulerColumns(format.tab_stops));
     declare("padding-left:");
-    out_.AppendNumber(indent);
-    out_.Append("ch;text-indent:-");
-    out_.AppendNumber(indent);
-    out_.Append("ch");
+    at = OutputBuffer::PutAt(OutputBuffer::PutNumberAt(at, indent), "ch;text-indent:-");
+    at = OutputBuffer::PutAt(OutputBuffer::PutNumberAt(at, indent), "ch");
   }
-  if (styled) out_.Append('"');
-  out_.Append('>');
+  if (styled) *at++ = '"';
+  *at++ = '>';
+  out_.Commit(at);
 }
 
 void HtmlRenderer::ChangeStyle(const owmodel::RunStyle& style) {
