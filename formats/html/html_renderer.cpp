@@ -18,18 +18,33 @@ namespace {
 constexpr std::string_view kPageStyle =
     "body{margin:2em auto;max-width:60em;padding:0 1em;background:#fff;color:#000}\n"
     ".ow-document p{margin:0;white-space:pre-wrap}\n";
-// The same on each paragraph of a fragment, with the document's font and
-// alignment, whatever the page around it sets for paragraphs.
-constexpr std::string_view kFragmentParagraphStyle =
-    "margin:0;padding:0;text-indent:0;white-space:pre-wrap;font:inherit";
+// A fragment has no style sheet. Each of its elements first takes back
+// whatever rules the page around it sets (all:revert, to the browser's own),
+// so that it looks as on its own page; its paragraphs then drop the
+// browser's margins and inherit the rest from the document element, which
+// states once what the page's style sheet gives every paragraph. Spaces
+// kept there are kept in the elements around the paragraphs too, so these
+// lay out their children as a column of flex items, in which the line ends
+// between the tags take no room.
+constexpr std::string_view kFragmentParagraphStyle = "all:revert;margin:0";
+constexpr std::string_view kFragmentBlockStyle =
+    "all:revert;display:flex;flex-direction:column";
+constexpr std::string_view kFragmentDocumentStyle =
+    ";white-space:pre-wrap;text-indent:0;text-align:start";
 
-// The header's and footer's own rules, inline so that a fragment keeps them.
-constexpr std::string_view kHeaderStart =
-    "<header class=\"ow-header\" style=\"color:#333;border-bottom:1px solid #999;"
-    "padding-bottom:.5em;margin-bottom:1em\">\n";
-constexpr std::string_view kFooterStart =
-    "<footer class=\"ow-footer\" style=\"color:#333;border-top:1px solid #999;"
-    "padding-top:.5em;margin-top:1em\">\n";
+// The header's, body's and footer's start tags and their own rules, inline
+// so that a fragment keeps them.
+struct Block {
+  std::string_view start;
+  std::string_view style;
+};
+constexpr Block kHeader = {
+    "<header class=\"ow-header\"",
+    "color:#333;border-bottom:1px solid #999;padding-bottom:.5em;margin-bottom:1em"};
+constexpr Block kBody = {"<section class=\"ow-body\"", ""};
+constexpr Block kFooter = {
+    "<footer class=\"ow-footer\"",
+    "color:#333;border-top:1px solid #999;padding-top:.5em;margin-top:1em"};
 
 // What text content replaces.
 struct HtmlEscape {
@@ -77,6 +92,22 @@ constexpr std::array<Tags, owmodel::kAttributes.size() + 1> kTags = [] {
   return tags;
 }();
 
+// Writes the start tag of `block`, in a fragment with the fragment's own
+// rules for blocks first.
+void OpenBlock(OutputBuffer& out, bool fragment, const Block& block) {
+  out.Append(block.start);
+  if (fragment || !block.style.empty()) {
+    out.Append(" style=\"");
+    if (fragment) {
+      out.Append(kFragmentBlockStyle);
+      if (!block.style.empty()) out.Append(';');
+    }
+    out.Append(block.style);
+    out.Append('"');
+  }
+  out.Append(">\n");
+}
+
 uint32_t Columns(uint32_t twips) { return twips / OW_TWIPS_PER_COLUMN; }
 
 // The distance between lines for `line_spacing`, never below the height of
@@ -108,6 +139,11 @@ uint32_t RulerColumns(const std::vector<uint32_t>& stops) {
 
 }  // namespace
 
+// Inline in the loop over a paragraph's runs.
+[[gnu::always_inline]] inline void HtmlRenderer::WriteEscaped(std::string_view text) {
+  AppendEscaped(out_, text, HtmlEscape());
+}
+
 void HtmlRenderer::Take(owmodel::Paragraph& paragraph,
                         const owmodel::DocumentFacts& document) {
   document_ = document;
@@ -125,7 +161,7 @@ void HtmlRenderer::End(const owmodel::DocumentFacts& document) {
   Enter(Element::kBody, nullptr);
   out_.Append("</section>\n");
   if (!footer_.empty()) {
-    out_.Append(kFooterStart);
+    OpenBlock(out_, options_.html_fragment, kFooter);
     for (const owmodel::Paragraph& paragraph : footer_) WriteParagraph(paragraph);
     out_.Append("</footer>\n");
   }
@@ -154,8 +190,7 @@ void HtmlRenderer::Enter(Element element, const owmodel::Paragraph* first) {
   StartDocument(first);
   if (open_ == element) return;
   if (open_ == Element::kHeader) out_.Append("</header>\n");
-  out_.Append(element == Element::kHeader ? kHeaderStart
-                                          : "<section class=\"ow-body\">\n");
+  OpenBlock(out_, options_.html_fragment, element == Element::kHeader ? kHeader : kBody);
   open_ = element;
 }
 
@@ -164,6 +199,7 @@ void HtmlRenderer::Enter(Element element, const owmodel::Paragraph* first) {
 void HtmlRenderer::StartDocument(const owmodel::Paragraph* first) {
   if (started_) return;
   started_ = true;
+  initial_style_ = {.font = initial_font(), .char_height = initial_char_height()};
   document_line_height_ = LineHeight(
       first != nullptr ? first->format.line_spacing : owformat::kDefaultLineSpacing,
       initial_char_height());
@@ -177,9 +213,13 @@ void HtmlRenderer::StartDocument(const owmodel::Paragraph* first) {
     out_.Append(kPageStyle);
     out_.Append("</style>\n</head>\n<body>\n");
   }
-  out_.Append(
-      "<article class=\"ow-document\" style=\"font-family:'Courier "
-      "New',Courier,monospace");
+  out_.Append("<article class=\"ow-document\" style=\"");
+  if (options_.html_fragment) {
+    out_.Append(kFragmentBlockStyle);
+    out_.Append(kFragmentDocumentStyle);
+    out_.Append(';');
+  }
+  out_.Append("font-family:'Courier New',Courier,monospace");
   if (initial_char_height() > 0) {
     out_.Append(";font-size:");
     WriteDecimal(initial_char_height(), 2);
@@ -196,7 +236,9 @@ void HtmlRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
     switch (piece.kind) {
       case owmodel::PieceKind::kText:
       case owmodel::PieceKind::kMark:
-        SetStyle(piece.style);
+        // A copy, so that the piece's address stays in the loop and its
+        // fields in registers.
+        SetStyle(owmodel::RunStyle(piece.style));
         WriteEscaped(piece.text);
         break;
       case owmodel::PieceKind::kTab:
@@ -217,42 +259,41 @@ void HtmlRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
 
 void HtmlRenderer::OpenParagraph(const owmodel::Paragraph& paragraph) {
   const owmodel::ParagraphFormat& format = paragraph.format;
-  out_.Append("<p");
+  // The start tag is written into room for its longest form.
+  constexpr std::size_t kMaxTag =
+      sizeof "<p style=\";text-align:center;line-height:pt;padding-left:ch;"
+             "text-indent:-ch\">" +
+      kFragmentParagraphStyle.size() + kMaxDecimal + 2 * OutputBuffer::kMaxNumber;
+  char* at = OutputBuffer::PutAt(out_.Reserve(kMaxTag), "<p");
   bool styled = false;
   auto declare = [&](std::string_view declaration) {
-    out_.Append(styled ? ";" : " style=\"");
-    out_.Append(declaration);
+    at = OutputBuffer::PutAt(at, styled ? ";" : " style=\"");
+    at = OutputBuffer::PutAt(at, declaration);
     styled = true;
   };
   if (options_.html_fragment) declare(kFragmentParagraphStyle);
-  if (format.alignment == owmodel::Alignment::kCentre) {
-    declare("text-align:center");
-  } else if (options_.html_fragment) {
-    declare("text-align:left");
-  }
-  if (const uint32_t height = LineHeight(paragraph, initial_char_height());
+  if (format.alignment == owmodel::Alignment::kCentre) declare("text-align:center");
+  if (const uint32_t height = LineHeight(paragraph, initial_style_.char_height);
       height != document_line_height_) {
     declare("line-height:");
-    WriteDecimal(height, 20);
-    out_.Append("pt");
+    at = OutputBuffer::PutAt(PutDecimalAt(at, height, 20), "pt");
   }
   if (format.indent > 0) {
     // A damaged document's indent may lie far beyond its ruler.
     const uint32_t indent =
         std::min(Columns(format.indent), RulerColumns(format.tab_stops));
     declare("padding-left:");
-    out_.AppendNumber(indent);
-    out_.Append("ch;text-indent:-");
-    out_.AppendNumber(indent);
-    out_.Append("ch");
+    at = OutputBuffer::PutAt(OutputBuffer::PutNumberAt(at, indent), "ch;text-indent:-");
+    at = OutputBuffer::PutAt(OutputBuffer::PutNumberAt(at, indent), "ch");
   }
-  if (styled) out_.Append('"');
-  out_.Append('>');
+  if (styled) *at++ = '"';
+  *at++ = '>';
+  out_.Commit(at);
 }
 
 void HtmlRenderer::ChangeStyle(const owmodel::RunStyle& style) {
-  const bool span =
-      style.font != initial_font() || style.char_height != initial_char_height();
+  const bool span = style.font != initial_style_.font ||
+                    style.char_height != initial_style_.char_height;
   const bool same_span = span && style.font == inline_style_.font &&
                          style.char_height == inline_style_.char_height;
   // Keep the open elements, from the outermost, while the style has them.
@@ -261,27 +302,13 @@ void HtmlRenderer::ChangeStyle(const owmodel::RunStyle& style) {
   unsigned kept = 0;
   for (; keep < inline_count_ && (kept_if >> inline_[keep] & 1u) != 0; ++keep)
     kept |= 1u << inline_[keep];
-  CloseInline(keep);
-  inline_set_ = true;
   inline_set_style_ = style;
-  if (span && !(kept & kSpanBit)) {
-    out_.Append("<span");
-    if (style.font != initial_font()) {
-      out_.Append(" data-font=\"");
-      out_.AppendNumber(style.font);
-      out_.Append('"');
-    }
-    if (style.char_height != initial_char_height() && style.char_height > 0) {
-      out_.Append(" style=\"font-size:");
-      WriteDecimal(style.char_height, 2);
-      out_.Append("pt\"");
-    }
-    out_.Append('>');
-    inline_[inline_count_++] = kSpanIndex;
-    inline_style_ = style;
-  }
+  inline_set_ = true;
+  char* at = out_.Reserve(
+      TagText::kBlock * (inline_.size() + owmodel::kAttributes.size()) + kMaxSpanTag);
+  at = CloseInlineAt(at, keep);
+  if (span && !(kept & kSpanBit)) at = OpenSpanAt(at, style);
   // The attributes to open, in the table's order.
-  char* at = out_.Reserve(TagText::kBlock * owmodel::kAttributes.size());
   for (unsigned opening = style.attributes & ~kept; opening != 0;
        opening &= opening - 1) {
     const auto attribute = static_cast<uint8_t>(std::countr_zero(opening));
@@ -291,29 +318,53 @@ void HtmlRenderer::ChangeStyle(const owmodel::RunStyle& style) {
   out_.Commit(at);
 }
 
-void HtmlRenderer::CloseInline(std::size_t keep) {
-  inline_set_ = false;
-  if (inline_count_ <= keep) return;
-  char* at = out_.Reserve(TagText::kBlock * inline_.size());
-  while (inline_count_ > keep) at = kTags[inline_[--inline_count_]].close.WriteAt(at);
-  out_.Commit(at);
+// Out of line: a span opens far less often than the style changes.
+[[gnu::noinline]] char* HtmlRenderer::OpenSpanAt(char* at,
+                                                 const owmodel::RunStyle& style) {
+  at = OutputBuffer::PutAt(at, "<span");
+  if (style.font != initial_style_.font) {
+    at = OutputBuffer::PutAt(at, " data-font=\"");
+    at = OutputBuffer::PutNumberAt(at, style.font);
+    *at++ = '"';
+  }
+  if (style.char_height != initial_style_.char_height && style.char_height > 0) {
+    at = OutputBuffer::PutAt(at, " style=\"font-size:");
+    at = PutDecimalAt(at, style.char_height, 2);
+    at = OutputBuffer::PutAt(at, "pt\"");
+  }
+  *at++ = '>';
+  inline_[inline_count_++] = kSpanIndex;
+  inline_style_ = style;
+  return at;
 }
 
-void HtmlRenderer::WriteEscaped(std::string_view text) {
-  AppendEscaped(out_, text, HtmlEscape());
+void HtmlRenderer::CloseInline() {
+  inline_set_ = false;
+  if (inline_count_ == 0) return;
+  out_.Commit(CloseInlineAt(out_.Reserve(TagText::kBlock * inline_.size()), 0));
+}
+
+char* HtmlRenderer::CloseInlineAt(char* at, std::size_t keep) {
+  while (inline_count_ > keep) at = kTags[inline_[--inline_count_]].close.WriteAt(at);
+  return at;
 }
 
 void HtmlRenderer::WriteSpaces(uint32_t count) { out_.AppendSpaces(count); }
 
-// value / divisor with at most two decimals, trailing zeros removed.
 void HtmlRenderer::WriteDecimal(uint32_t value, uint32_t divisor) {
+  out_.Commit(PutDecimalAt(out_.Reserve(kMaxDecimal), value, divisor));
+}
+
+// value / divisor with at most two decimals, trailing zeros removed.
+char* HtmlRenderer::PutDecimalAt(char* at, uint32_t value, uint32_t divisor) {
   const uint64_t hundredths = (uint64_t{value} * 100 + divisor / 2) / divisor;
-  out_.AppendNumber(hundredths / 100);
+  at = OutputBuffer::PutNumberAt(at, hundredths / 100);
   if (const uint64_t fraction = hundredths % 100; fraction != 0) {
-    out_.Append('.');
-    out_.Append(static_cast<char>('0' + fraction / 10));
-    if (fraction % 10 != 0) out_.Append(static_cast<char>('0' + fraction % 10));
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) *at++ = static_cast<char>('0' + fraction % 10);
   }
+  return at;
 }
 
 }  // namespace owrender

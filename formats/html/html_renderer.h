@@ -7,9 +7,12 @@
 //  - the header and footer carry their colour, rule and spacing inline;
 //  - a paragraph is a <p> without margins that keeps its spaces
 //    (white-space:pre-wrap). The page's style sheet says so once, for every
-//    paragraph of the document element; a fragment, which has no style
-//    sheet of its own, says so inline on each paragraph, so that it looks
-//    the same whatever page it is put in;
+//    paragraph of the document element. A fragment, which has no style
+//    sheet of its own, looks the same whatever page it is put in: each of
+//    its elements takes back the page's rules (all:revert), a paragraph
+//    then drops its margins and inherits the rest from the document
+//    element, and the elements around the paragraphs lay them out as a
+//    column of flex items, in which the line ends between tags take no room;
 //  - what varies from paragraph to paragraph is inline: a line height other
 //    than the document's (line spacing, never below the height of the
 //    paragraph's tallest text), centring, and a hanging indent
@@ -73,10 +76,23 @@ class HtmlRenderer final : public ModelRenderer {
     if (!inline_set_ || !(style == inline_set_style_)) ChangeStyle(style);
   }
   void ChangeStyle(const owmodel::RunStyle& style);
-  void CloseInline(std::size_t keep = 0);
+  // Writes at `at` the start tag of the span of `style`'s font and height;
+  // returns its end.
+  char* OpenSpanAt(char* at, const owmodel::RunStyle& style);
+  static constexpr std::size_t kMaxSpanTag =
+      sizeof "<span data-font=\"\" style=\"font-size:.00pt\">" +
+      2 * OutputBuffer::kMaxNumber;
+  // Closes every inline element.
+  void CloseInline();
+  // Writes at `at` the end tags of the inline elements after the first
+  // `keep`; returns the end of what it wrote.
+  char* CloseInlineAt(char* at, std::size_t keep);
   void WriteEscaped(std::string_view text);
   void WriteSpaces(uint32_t count);
   void WriteDecimal(uint32_t value, uint32_t divisor);
+  static constexpr std::size_t kMaxDecimal = OutputBuffer::kMaxNumber + 3;
+  // Writes what WriteDecimal writes at `at`; returns its end.
+  static char* PutDecimalAt(char* at, uint32_t value, uint32_t divisor);
 
   // The first font and character height reported (0 before any).
   uint32_t initial_font() const { return document_.first_font.value_or(0); }
@@ -90,6 +106,7 @@ class HtmlRenderer final : public ModelRenderer {
   OutputBuffer out_;
   owmodel::DocumentFacts document_;  // as of the last paragraph
   bool started_ = false;             // the page head and the document element are written
+  owmodel::RunStyle initial_style_;  // the first font and height, once started
   uint32_t document_line_height_ = 0;  // twips, as the document element sets it
   Element open_ = Element::kNone;
   // Closed before the first font and height were known, in document order.

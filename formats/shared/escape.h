@@ -92,11 +92,47 @@ template <typename Escape>
   out.Append(text.substr(plain));
 }
 
+// Appends `text` of 4 to 16 bytes when it holds no byte to replace, looking
+// at it and copying it in the same two words (they overlap below 16 bytes);
+// false, with nothing appended, when it may hold one.
+template <typename Escape>
+[[gnu::always_inline]] inline bool TryAppendShortPlain(OutputBuffer& out,
+                                                       std::string_view text,
+                                                       const Escape& escape) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  if (size >= 8) {
+    uint64_t first, last;
+    std::memcpy(&first, data, sizeof first);
+    std::memcpy(&last, data + size - 8, sizeof last);
+    // Both words looked at, with no branch between them.
+    if ((unsigned{escape.MayHold(first)} | unsigned{escape.MayHold(last)}) != 0)
+      return false;
+    char* const at = out.Reserve(16);
+    std::memcpy(at, &first, sizeof first);
+    std::memcpy(at + size - 8, &last, sizeof last);
+    out.Commit(at + size);
+    return true;
+  }
+  uint32_t first, last;
+  std::memcpy(&first, data, sizeof first);
+  std::memcpy(&last, data + size - 4, sizeof last);
+  if (escape.MayHold(first | uint64_t{last} << 32)) return false;
+  char* const at = out.Reserve(8);
+  std::memcpy(at, &first, sizeof first);
+  std::memcpy(at + size - 4, &last, sizeof last);
+  out.Commit(at + size);
+  return true;
+}
+
 // Appends `text` to `out` with each byte that `escape` replaces replaced.
 template <typename Escape>
 [[gnu::always_inline]] inline void AppendEscaped(OutputBuffer& out, std::string_view text,
                                                  const Escape& escape) {
-  if (!MayNeedEscape(text, escape)) [[likely]] {
+  if (text.size() - 4 <= 12) {
+    if (TryAppendShortPlain(out, text, escape)) [[likely]]
+      return;
+  } else if (!MayNeedEscape(text, escape)) [[likely]] {
     out.Append(text);
     return;
   }

@@ -57,7 +57,7 @@ constexpr const char* kLayoutProbe = R"(<script>
 const doc = document.querySelector('.ow-document');
 const meter = document.createElement('span');
 meter.textContent = '0000000000';
-doc.appendChild(meter);
+doc.querySelector('p').appendChild(meter);  // in a line, as the text is
 const ch = meter.getBoundingClientRect().width / 10;
 meter.remove();
 const style = getComputedStyle(doc);
@@ -184,22 +184,24 @@ TEST(Browser, ChromiumBuildsTheDocumentAsWrittenAndLaysItOut) {
   EXPECT_EQ(paragraphs, 7u);  // Head, Foot, tabs, bold, empty, tight, first/next
 }
 
-// Reports how the header and footer look, in an attribute of <body>.
+// Reports how the header, the footer, the body and its first paragraph look,
+// in an attribute of <body>.
 constexpr const char* kBlockProbe = R"(<script>
 const look = e => {
   const s = getComputedStyle(e);
   return [s.color, s.borderTop, s.borderBottom, s.paddingTop, s.paddingBottom,
-          s.marginTop, s.marginBottom].join('/');
+          s.marginTop, s.marginBottom, s.letterSpacing, s.textAlign].join('/');
 };
-document.body.setAttribute('data-blocks', look(document.querySelector('header')) + ';' +
-                                          look(document.querySelector('footer')));
+document.body.setAttribute('data-blocks',
+    ['header', 'footer', 'section', 'section p'].map(
+        selector => look(document.querySelector(selector))).join(';'));
 </script>
 )";
 
 // A fragment dropped into a page of its own style, which sets the font and
-// its own rules for paragraphs, looks as it does on its own page: the same
-// header and footer, and every paragraph in the same box, with its tabs,
-// indent and line heights.
+// its own rules for paragraphs and for the elements around them, looks as it
+// does on its own page: the same header and footer, and every paragraph in
+// the same box, with its tabs, indent, line heights and colour.
 TEST(Browser, AFragmentLooksInAnotherPageAsOnItsOwn) {
   const std::string chromium = FindChromium();
   if (chromium.empty()) GTEST_SKIP() << "no chromium found (set OW_CHROMIUM to use one)";
@@ -211,8 +213,12 @@ TEST(Browser, AFragmentLooksInAnotherPageAsOnItsOwn) {
   const std::string host =
       "<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><style>\n"
       "body{font:15px/2 Georgia,serif;margin:3em;max-width:50em}\n"
+      "article,header,section,footer{display:flex;margin:2em;padding:1em;"
+      "border:3px dotted;font-size:20px;line-height:3;text-align:right;"
+      "text-indent:2em;white-space:normal;color:#c00}\n"
       "p{margin:1em 0;padding:0 .5em;line-height:1.7;font-size:14px;font-family:serif;"
-      "text-indent:1.5em;text-align:justify;white-space:normal}\n"
+      "text-indent:1.5em;text-align:justify;white-space:normal;color:#00c;"
+      "letter-spacing:.2em;border:1px solid}\n"
       "</style></head>\n<body>\n<p>Before the document.</p>\n" +
       Render(Format::kHtml, SampleScript(), fragment) + kLayoutProbe + kBlockProbe +
       "</body>\n</html>\n";
@@ -225,8 +231,10 @@ TEST(Browser, AFragmentLooksInAnotherPageAsOnItsOwn) {
   EXPECT_EQ(Attribute(in_host, "data-blocks"), Attribute(on_page, "data-blocks"));
   // The header's rule below it, the footer's above it.
   const std::string blocks = Attribute(on_page, "data-blocks");
-  const std::string header = blocks.substr(0, blocks.find(';'));
-  const std::string footer = blocks.substr(blocks.find(';') + 1);
+  const std::size_t header_end = blocks.find(';');
+  const std::size_t footer_end = blocks.find(';', header_end + 1);
+  const std::string header = blocks.substr(0, header_end);
+  const std::string footer = blocks.substr(header_end + 1, footer_end - header_end - 1);
   EXPECT_NE(header.find("/1px solid rgb(153, 153, 153)/"), std::string::npos) << header;
   EXPECT_NE(footer.find("/1px solid rgb(153, 153, 153)/"), std::string::npos) << footer;
 }

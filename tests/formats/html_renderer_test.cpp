@@ -14,13 +14,10 @@ RenderOptions Fragment() {
 }
 
 // A fragment's paragraph, left-aligned or centred, before what else varies
-// from paragraph to paragraph.
-constexpr const char* kLeft =
-    "<p style=\"margin:0;padding:0;text-indent:0;white-space:pre-wrap;font:inherit;"
-    "text-align:left";
-constexpr const char* kCentre =
-    "<p style=\"margin:0;padding:0;text-indent:0;white-space:pre-wrap;font:inherit;"
-    "text-align:center";
+// from paragraph to paragraph: it reverts the page's rules, and inherits the
+// rest from the document element.
+constexpr const char* kLeft = "<p style=\"all:revert;margin:0";
+constexpr const char* kCentre = "<p style=\"all:revert;margin:0;text-align:center";
 // A first paragraph in the document's line height, so that the one after it
 // shows its own.
 constexpr const char* kFirst = "Text first\nEmitBreak 1\n";
@@ -59,8 +56,9 @@ TEST(HtmlRenderer, WritesParagraphContentAndFormat) {
        p + ";padding-left:5ch;text-indent:-5ch\">a<br>b</p>"},
       {"the document's line height is the first paragraph's",
        "EmitLineSpacing 3 360 0 0\nText a\nEmitBreak 1\nText b\nEmitBreak 1\n",
-       "line-height:18pt\">\n<section class=\"ow-body\">\n" + p + "\">a</p>\n" + p +
-           "\">b</p>"},
+       "line-height:18pt\">\n<section class=\"ow-body\" "
+       "style=\"all:revert;display:flex;flex-direction:column\">\n" +
+           p + "\">a</p>\n" + p + "\">b</p>"},
       {"a paragraph's own line height",
        kFirst + std::string("EmitLineSpacing 3 360 0 0\n"
                             "Text a\nEmitBreak 1\n"),
@@ -130,16 +128,33 @@ TEST(HtmlRenderer, PageHasBlocksInReadingOrderAndFragmentOnlyTheDocument) {
   EXPECT_NE(page.find("font-size:12pt"), std::string::npos);
   EXPECT_EQ(page.substr(page.size() - 16), "</body>\n</html>\n");
 
-  // The header's and footer's rules are their own, so a fragment keeps them.
+  // The header's and footer's rules are their own, so a fragment keeps them,
+  // after taking back the page's; so does the document element, which gives
+  // every paragraph what all share.
   const std::string with_blocks = Render(Format::kHtml, script, Fragment());
+  EXPECT_EQ(
+      with_blocks.rfind(
+          "<article class=\"ow-document\" style=\"all:revert;display:flex;"
+          "flex-direction:column;white-space:pre-wrap;text-indent:0;text-align:start;"
+          "font-family:",
+          0),
+      0u)
+      << with_blocks;
   EXPECT_NE(
-      with_blocks.find("<header class=\"ow-header\" style=\"color:#333;border-bottom:"
-                       "1px solid #999;padding-bottom:.5em;margin-bottom:1em\">"),
+      with_blocks.find(
+          "<header class=\"ow-header\" style=\"all:revert;"
+          "display:flex;flex-direction:column;color:#333;border-bottom:1px solid #999;"
+          "padding-bottom:.5em;margin-bottom:1em\">"),
       std::string::npos);
-  EXPECT_NE(
-      with_blocks.find("<footer class=\"ow-footer\" style=\"color:#333;border-top:1px "
-                       "solid #999;padding-top:.5em;margin-top:1em\">"),
-      std::string::npos);
+  EXPECT_NE(with_blocks.find("<section class=\"ow-body\" "
+                             "style=\"all:revert;display:flex;flex-direction:column\">"),
+            std::string::npos);
+  EXPECT_NE(with_blocks.find("<footer class=\"ow-footer\" style=\"all:revert;"
+                             "display:flex;flex-direction:column;color:#333;border-top:"
+                             "1px solid #999;padding-top:.5em;"
+                             "margin-top:1em\">"),
+            std::string::npos);
+  EXPECT_EQ(page.find("all:revert"), std::string::npos);
   EXPECT_EQ(page.find(".ow-header"), std::string::npos);
 
   RenderOptions options = Fragment();

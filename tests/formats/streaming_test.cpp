@@ -74,21 +74,22 @@ TEST(Streaming, TextIsTheSameAcrossTheBufferBoundaries) {
 TEST(Streaming, HtmlParagraphsWaitForTheFirstFontAndHeight) {
   RenderOptions fragment;
   fragment.html_fragment = true;
-  const std::string p =
-      "<p style=\"margin:0;padding:0;text-indent:0;white-space:pre-wrap;font:inherit;"
-      "text-align:left\">";
-  EXPECT_EQ(
-      Render(Format::kHtml,
-             "Text a\nEmitBreak 1\nEmitFont 3\nEmitCharHeight 24\nText b\n"
-             "EmitBreak 2\n",
-             fragment),
-      "<article class=\"ow-document\" style=\"font-family:'Courier "
-      "New',Courier,monospace;font-size:12pt;line-height:12pt\">\n<header "
-      "class=\"ow-header\" "
-      "style=\"color:#333;border-bottom:1px solid "
-      "#999;padding-bottom:.5em;margin-bottom:1em\">\n" +
-          p + "<span data-font=\"0\">a</span></p>\n" + p +
-          "b</p>\n</header>\n<section class=\"ow-body\">\n</section>\n</article>\n");
+  const std::string p = "<p style=\"all:revert;margin:0\">";
+  EXPECT_EQ(Render(Format::kHtml,
+                   "Text a\nEmitBreak 1\nEmitFont 3\nEmitCharHeight 24\nText b\n"
+                   "EmitBreak 2\n",
+                   fragment),
+            "<article class=\"ow-document\" style=\"all:revert;display:flex;"
+            "flex-direction:column;white-space:pre-wrap;"
+            "text-indent:0;text-align:start;font-family:'Courier New',Courier,monospace;"
+            "font-size:12pt;line-height:12pt\">\n<header class=\"ow-header\" "
+            "style=\"all:revert;display:flex;flex-direction:column;color:#333;"
+            "border-bottom:1px solid "
+            "#999;padding-bottom:.5em;margin-bottom:1em\">\n" +
+                p + "<span data-font=\"0\">a</span></p>\n" + p +
+                "b</p>\n</header>\n<section class=\"ow-body\" "
+                "style=\"all:revert;display:flex;flex-direction:column\">\n"
+                "</section>\n</article>\n");
 }
 
 }  // namespace

@@ -357,6 +357,10 @@ struct Paragraph {
     uint32_t column = 0;           // at byte `counted`
     std::size_t counted = 0;       // the bytes before it are counted in `column`
     uint32_t uncounted_marks = 0;  // raw codes: the marks since `counted`
+    // On an ascending ruler, the stops before this one lie at or before the
+    // column: a tab's stop is at or before the next tab's column on its
+    // line, so that tab's search starts after it.
+    std::size_t passed_stops = 0;
     enum class Order : uint8_t { kUnknown, kAscending, kOther } order = Order::kUnknown;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const ParagraphContent::Stored& stored = pieces[i];
@@ -383,9 +387,18 @@ struct Paragraph {
             if (order == Order::kUnknown)
               order = std::is_sorted(stops.begin(), stops.end()) ? Order::kAscending
                                                                  : Order::kOther;
-            piece.tab = order == Order::kAscending
-                            ? ParagraphFormat::TabFromAscending(stops, column)
-                            : ParagraphFormat::TabFrom(stops, column);
+            if (order == Order::kAscending) {
+              piece.tab =
+                  ParagraphFormat::TabFromAscending(stops.subspan(passed_stops), column);
+              if (piece.tab.stop == TabTarget::kNoStop) {
+                passed_stops = stops.size();
+              } else {
+                piece.tab.stop += static_cast<uint32_t>(passed_stops);
+                passed_stops = piece.tab.stop + 1;
+              }
+            } else {
+              piece.tab = ParagraphFormat::TabFrom(stops, column);
+            }
             column = piece.tab.column;
             counted = bytes_end;
             uncounted_marks = 0;
@@ -395,6 +408,7 @@ struct Paragraph {
           column = indent_column;
           counted = bytes_end;
           uncounted_marks = 0;
+          passed_stops = 0;
           break;
       }
       piece.text = std::string_view(text + stored.begin, bytes_end - stored.begin);
