@@ -60,6 +60,41 @@ constexpr std::size_t kEntityMost = 5;
 // A paragraph's tags and properties other than its w:tabs and runs, at most.
 constexpr std::size_t kParagraphMost = 256;
 
+// A w:t's opening, stored in a block of a fixed size so that either is
+// copied whole and kept in part.
+struct TagBlock {
+  static constexpr std::size_t kSize = 32;
+  std::array<char, kSize> bytes{};
+  std::size_t size = 0;
+};
+constexpr TagBlock MakeTagBlock(std::string_view tag) {
+  TagBlock block;
+  for (const char c : tag) block.bytes[block.size++] = c;
+  return block;
+}
+// By whether the text's spaces are kept.
+constexpr std::array<TagBlock, 2> kTextStarts = {MakeTagBlock("<w:t>"),
+                                                 MakeTagBlock(kPreservingTextStart)};
+
+// Text of at most this many bytes is looked at and copied as two words of
+// eight.
+constexpr std::size_t kShortText = 16;
+static_assert(kShortText <= ParagraphView::kTextReadAhead);
+// The bytes of the two words that hold text of each size.
+struct ShortMasks {
+  uint64_t low = 0;
+  uint64_t high = 0;
+};
+constexpr std::array<ShortMasks, kShortText + 1> kShortMasks = [] {
+  std::array<ShortMasks, kShortText + 1> masks{};
+  for (std::size_t size = 0; size <= kShortText; ++size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      (i < 8 ? masks[size].low : masks[size].high) |= uint64_t{0xFF} << (8 * (i % 8));
+    }
+  }
+  return masks;
+}();
+
 char* Put(char* at, std::string_view bytes) { return OutputBuffer::PutAt(at, bytes); }
 char* PutNumber(char* at, uint64_t value) { return OutputBuffer::PutNumberAt(at, value); }
 
@@ -343,6 +378,11 @@ std::string_view ParagraphXml::RunStart(const owmodel::RunStyle& style, bool bod
 // A w:t with its text, the markup characters as entities and any control
 // character dropped.
 char* ParagraphXml::PutText(std::string_view text, zip::ByteBuffer& out, char* at) {
+  if (text.size() <= kShortText) {
+    at = out.Room(at, TagBlock::kSize + kShortText + kTextEnd.size());
+    if (char* const end = PutShortText(text, at)) [[likely]]
+      return end;
+  }
   const std::string_view start =
       KeepsSpaces(text) ? kPreservingTextStart : std::string_view("<w:t>");
   if (!MayNeedEscape(text, TextEscape{})) [[likely]] {
@@ -359,6 +399,33 @@ char* ParagraphXml::PutText(std::string_view text, zip::ByteBuffer& out, char* a
     }
   }
   return Put(at, kTextEnd);
+}
+
+// The bytes past the text, up to kShortText, are read (ParagraphView
+// promises them) and counted as letters; nothing is written for text with
+// a byte to replace (nullptr).
+char* ParagraphXml::PutShortText(std::string_view text, char* at) {
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  const ShortMasks masks = kShortMasks[n];
+  constexpr uint64_t kLetters = word_bytes::kOnes * 'a';
+  uint64_t low, high;
+  std::memcpy(&low, p, sizeof low);
+  std::memcpy(&high, p + 8, sizeof high);
+  low = (low & masks.low) | (kLetters & ~masks.low);
+  high = (high & masks.high) | (kLetters & ~masks.high);
+  if (TextEscape{}.MayHold(low) || TextEscape{}.MayHold(high)) return nullptr;
+  // Spaces, and spaces followed by one.
+  const uint64_t spaces_low = BytesEqual(low, ' ');
+  const uint64_t spaces_high = BytesEqual(high, ' ');
+  const uint64_t pairs = (spaces_low & (spaces_low >> 8 | spaces_high << 56)) |
+                         (spaces_high & spaces_high >> 8);
+  const bool keeps = n > 0 && (p[0] == ' ' || p[n - 1] == ' ' || pairs != 0);
+  const TagBlock& start = kTextStarts[keeps];
+  std::memcpy(at, start.bytes.data(), TagBlock::kSize);
+  at += start.size;
+  std::memcpy(at, p, kShortText);
+  return Put(at + n, kTextEnd);
 }
 
 }  // namespace owrender::docx

@@ -52,6 +52,7 @@ class ParagraphXml {
   char* PutProperties(const ParagraphView& paragraph, char* at);
   std::string_view RunStart(const owmodel::RunStyle& style, bool body_font);
   char* PutText(std::string_view text, zip::ByteBuffer& out, char* at);
+  static char* PutShortText(std::string_view text, char* at);
 
   // How far a tabbed line of the paragraph reaches, in twips; 0 without tabs.
   uint32_t TabbedLineReach(const ParagraphView& paragraph) const;

@@ -167,8 +167,19 @@ TEST(DocxRenderer, AnIndentIsHeldToThePageAndWideTabbedLinesReachIntoTheMargin) 
 }
 
 // Two spaces together anywhere in a w:t of any length keep its spaces;
-// single ones do not.
-TEST(DocxRenderer, TwoSpacesTogetherAnywhereAreKept) {
+// single ones do not; a markup character anywhere is replaced.
+TEST(DocxRenderer, TextOfEveryLengthKeepsItsSpacesAndIsEscaped) {
+  for (std::size_t size = 1; size <= 20; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string text(size, 'a');
+      text[at] = '<';
+      std::string escaped = text;
+      escaped.replace(at, 1, "&lt;");
+      EXPECT_EQ(Paragraphs(Body("Text " + text + "\nEmitBreak 1\n")),
+                "<w:p><w:r><w:t>" + escaped + "</w:t></w:r></w:p>\n")
+          << text;
+    }
+  }
   for (std::size_t size = 4; size <= 20; ++size) {
     for (std::size_t at = 1; at + 2 < size; ++at) {
       std::string text(size, 'a');
