@@ -270,6 +270,8 @@ void ParagraphXml::UpdateTabs(std::span<const uint32_t> stops) {
     return;
   tabs_stops_.assign(stops.begin(), stops.end());
   tabs_ascending_ = std::is_sorted(stops.begin(), stops.end());
+  tabs_columns_.clear();
+  for (const uint32_t stop : stops) tabs_columns_.push_back(stop / OW_TWIPS_PER_COLUMN);
   tabs_ = "<w:tabs>";
   for (const uint32_t stop : tabs_stops_) {
     tabs_ += "<w:tab w:val=\"left\" w:pos=\"";
@@ -331,7 +333,13 @@ uint32_t ParagraphXml::TabbedLineReach(const ParagraphView& paragraph) const {
   }
   const std::span<const uint32_t> stops = paragraph.tab_stops;
   const uint32_t indent_column = paragraph.indent / OW_TWIPS_PER_COLUMN;
-  const bool ascending = stops.empty() || tabs_ascending_;  // UpdateTabs saw them
+  // An ordered ruler's stops in columns (UpdateTabs saw them), looked at
+  // from the one after the stop the line's last tab reached: the next tab
+  // most often goes to it.
+  const bool ascending = stops.empty() || tabs_ascending_;
+  const std::span<const uint32_t> stop_columns =
+      stops.empty() ? std::span<const uint32_t>() : tabs_columns_;
+  std::size_t next_stop = 0;
   // In ASCII text, as most is, every byte is a character.
   const bool ascii = IsAscii(paragraph.text);
   auto characters = [&](std::size_t from, std::size_t to) {
@@ -348,13 +356,26 @@ uint32_t ParagraphXml::TabbedLineReach(const ParagraphView& paragraph) const {
         continue;
       case PieceKind::kTab:
         column += characters(counted, pieces[i].begin);
-        column = ascending
-                     ? owmodel::ParagraphFormat::TabFromAscending(stops, column).column
-                     : owmodel::ParagraphFormat::TabFrom(stops, column).column;
+        if (!ascending) {
+          column = owmodel::ParagraphFormat::TabFrom(stops, column).column;
+          break;
+        }
+        if (next_stop < stop_columns.size() && stop_columns[next_stop] <= column) {
+          next_stop = static_cast<std::size_t>(
+              std::upper_bound(stop_columns.begin() + next_stop + 1, stop_columns.end(),
+                               column) -
+              stop_columns.begin());
+        }
+        if (next_stop < stop_columns.size()) {
+          column = stop_columns[next_stop++];
+        } else {
+          ++column;
+        }
         break;
       case PieceKind::kLineBreak:
         widest = std::max(widest, column + characters(counted, pieces[i].begin));
         column = indent_column;
+        next_stop = 0;
         break;
     }
     counted = paragraph.PieceEnd(i);

@@ -164,6 +164,21 @@ TEST(DocxRenderer, AnIndentIsHeldToThePageAndWideTabbedLinesReachIntoTheMargin) 
       Body(ruler_then_a + "EmitTabStop 1 0 1152\nEmitProperty 23 0 0 0\nText a\n"
                           "EmitSpecialChar 1\nText abcdefgh\nEmitBreak 1\n"));
   EXPECT_NE(unordered.find("<w:ind w:right=\"-864\"/>"), std::string::npos) << unordered;
+  // On an ordered ruler a tab passes the stops its text has gone beyond,
+  // and a soft line end's line starts looking from the first stop again.
+  const std::string ordered =
+      "EmitProperty 21 0 0 0\nEmitTabStop 1 0 1152\n"
+      "EmitTabStop 1 0 2304\nEmitTabStop 1 0 8928\n"
+      "EmitProperty 23 0 0 0\n";
+  const std::string past = Paragraphs(
+      Body(ordered +
+           "Text abcdefghijklmnopq\nEmitSpecialChar 1\nText abcdefgh\nEmitBreak 1\n"));
+  EXPECT_NE(past.find("<w:ind w:right=\"-864\"/>"), std::string::npos) << past;
+  const std::string lines =
+      Paragraphs(Body(ordered + "Text a\nEmitSpecialChar 1\nEmitSpecialChar 1\n"
+                                "EmitSpecialChar 4\nText a\nEmitSpecialChar 1\n"
+                                "Text abcdefgh\nEmitBreak 1\n"));
+  EXPECT_EQ(lines.find("<w:ind"), std::string::npos) << lines;
 }
 
 // Two spaces together anywhere in a w:t of any length keep its spaces;
