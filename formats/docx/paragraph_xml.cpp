@@ -333,9 +333,10 @@ uint32_t ParagraphXml::TabbedLineReach(const ParagraphView& paragraph) const {
   }
   const std::span<const uint32_t> stops = paragraph.tab_stops;
   const uint32_t indent_column = paragraph.indent / OW_TWIPS_PER_COLUMN;
-  // An ordered ruler's stops in columns (UpdateTabs saw them), looked at
-  // from the one after the stop the line's last tab reached: the next tab
-  // most often goes to it.
+  // On an ordered ruler a tab looks first at the stop after the one the
+  // line's last tab reached (UpdateTabs keeps the stops' columns): the next
+  // tab most often goes to it. Past it, a bisection whose steps depend only
+  // on the number of stops.
   const bool ascending = stops.empty() || tabs_ascending_;
   const std::span<const uint32_t> stop_columns =
       stops.empty() ? std::span<const uint32_t>() : tabs_columns_;
@@ -360,16 +361,19 @@ uint32_t ParagraphXml::TabbedLineReach(const ParagraphView& paragraph) const {
           column = owmodel::ParagraphFormat::TabFrom(stops, column).column;
           break;
         }
-        if (next_stop < stop_columns.size() && stop_columns[next_stop] <= column) {
-          next_stop = static_cast<std::size_t>(
-              std::upper_bound(stop_columns.begin() + next_stop + 1, stop_columns.end(),
-                               column) -
-              stop_columns.begin());
-        }
-        if (next_stop < stop_columns.size()) {
+        if (next_stop < stop_columns.size() && stop_columns[next_stop] > column) {
           column = stop_columns[next_stop++];
-        } else {
-          ++column;
+          break;
+        }
+        {
+          const std::span<const uint32_t> rest =
+              stops.subspan(std::min(next_stop, stops.size()));
+          const owmodel::TabTarget target =
+              owmodel::ParagraphFormat::TabFromAscending(rest, column);
+          column = target.column;
+          next_stop = target.stop == owmodel::TabTarget::kNoStop
+                          ? stops.size()
+                          : next_stop + target.stop + 1;
         }
         break;
       case PieceKind::kLineBreak:
