@@ -1,5 +1,7 @@
 #include "docx_renderer.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <memory>
 #include <thread>
@@ -7,11 +9,22 @@
 namespace owrender {
 namespace {
 
-// Deflate threads for a part that outgrows one batch: the machine's
-// processors, up to four (more add little beside one decoding thread).
+// The processors this process may run on: those of its affinity (as
+// taskset or a cpuset sets it), else the machine's.
+unsigned UsableProcessors() {
+  cpu_set_t usable;
+  if (sched_getaffinity(0, sizeof usable, &usable) == 0)
+    return static_cast<unsigned>(CPU_COUNT(&usable));
+  return std::thread::hardware_concurrency();
+}
+
+// Deflate threads for a part that outgrows one batch: one per usable
+// processor beside the decoding thread's, up to four (more add little);
+// none on one processor, where threads would only take turns with the
+// decoding thread and thrash its caches.
 unsigned DeflateThreads() {
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors <= 1 ? 0 : std::min(processors, 4u);
+  const unsigned processors = UsableProcessors();
+  return processors <= 1 ? 0 : std::min(processors - 1, 4u);
 }
 
 }  // namespace

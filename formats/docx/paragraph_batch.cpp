@@ -64,6 +64,7 @@ void ParagraphBatch::Add(const owmodel::Paragraph& paragraph,
 
 void ParagraphBatch::Write(zip::ByteBuffer& out, unsigned worker) {
   ParagraphXml& writer = writers_[worker];
+  records_.Reserve(ParagraphView::kTextReadAhead);  // readable past the last text
   const char* next = records_.data();
   const char* const end = next + records_.size();
   while (next < end) {

@@ -24,6 +24,10 @@ class ParagraphXml;
 // model stores them (ParagraphContent::Stored) and their text, and what the
 // XML needs of the document's facts.
 struct ParagraphView {
+  // Bytes that may be read past the end of `text` (never used): the XML is
+  // made from words of eight.
+  static constexpr std::size_t kTextReadAhead = 16;
+
   owmodel::Alignment alignment = owmodel::Alignment::kLeft;
   uint32_t indent = 0;
   uint32_t line_spacing = 240;

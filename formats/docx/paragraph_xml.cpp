@@ -1,11 +1,12 @@
 #include "paragraph_xml.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstring>
 
 #include "owfilter/host_routines.h"
 #include "package_parts.h"
 #include "shared/escape.h"
+#include "shared/output_buffer.h"
 
 namespace owrender::docx {
 namespace {
@@ -40,10 +41,119 @@ constexpr std::array<bool, 256> kNotPlain = [] {
   return special;
 }();
 
+// Which bytes of eight text cannot hold as they are, give or take: any
+// below 0x20, '&', and '<' and '>' (the two bytes that are '>' with bit 1
+// set).
+struct TextEscape {
+  bool MayHold(uint64_t word) const {
+    return (word_bytes::AnyBelow(word, 0x20) | word_bytes::AnyEqual(word, '&') |
+            word_bytes::AnyEqual(word | (word_bytes::kOnes * 2), '>')) != 0;
+  }
+};
+
+// A w:t's tags.
+constexpr std::string_view kPreservingTextStart = "<w:t xml:space=\"preserve\">";
+constexpr std::string_view kTextEnd = "</w:t>";
+constexpr std::size_t kTextTagsMost = kPreservingTextStart.size() + kTextEnd.size();
+// The longest an entity is, against the one byte it stands for.
+constexpr std::size_t kEntityMost = 5;
+// A paragraph's tags and properties other than its w:tabs and runs, at most.
+constexpr std::size_t kParagraphMost = 256;
+
+// A w:t's opening, stored in a block of a fixed size so that either is
+// copied whole and kept in part.
+struct TagBlock {
+  static constexpr std::size_t kSize = 32;
+  std::array<char, kSize> bytes{};
+  std::size_t size = 0;
+};
+constexpr TagBlock MakeTagBlock(std::string_view tag) {
+  TagBlock block;
+  for (const char c : tag) block.bytes[block.size++] = c;
+  return block;
+}
+// By whether the text's spaces are kept.
+constexpr std::array<TagBlock, 2> kTextStarts = {MakeTagBlock("<w:t>"),
+                                                 MakeTagBlock(kPreservingTextStart)};
+
+// Text of at most this many bytes is looked at and copied as two words of
+// eight.
+constexpr std::size_t kShortText = 16;
+static_assert(kShortText <= ParagraphView::kTextReadAhead);
+// The bytes of the two words that hold text of each size.
+struct ShortMasks {
+  uint64_t low = 0;
+  uint64_t high = 0;
+};
+constexpr std::array<ShortMasks, kShortText + 1> kShortMasks = [] {
+  std::array<ShortMasks, kShortText + 1> masks{};
+  for (std::size_t size = 0; size <= kShortText; ++size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      (i < 8 ? masks[size].low : masks[size].high) |= uint64_t{0xFF} << (8 * (i % 8));
+    }
+  }
+  return masks;
+}();
+
+char* Put(char* at, std::string_view bytes) { return OutputBuffer::PutAt(at, bytes); }
+char* PutNumber(char* at, uint64_t value) { return OutputBuffer::PutNumberAt(at, value); }
+
 void AppendNumber(std::string& text, uint64_t value) {
-  char digits[20];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  text.append(digits, result.ptr);
+  char digits[OutputBuffer::kMaxNumber];
+  text.append(digits, PutNumber(digits, value));
+}
+
+// The bytes of eight that are exactly `byte`: the high bit of each.
+uint64_t BytesEqual(uint64_t word, uint8_t byte) {
+  constexpr uint64_t kLows = ~word_bytes::kHighs;
+  const uint64_t x = word ^ (word_bytes::kOnes * byte);
+  return ~(((x & kLows) + kLows) | x) & word_bytes::kHighs;
+}
+
+// Whether every byte of the text is below 0x80, eight at a time.
+bool IsAscii(std::string_view text) {
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  uint64_t highs = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    highs |= word;
+  }
+  for (; i < n; ++i) highs |= static_cast<unsigned char>(p[i]);
+  return (highs & word_bytes::kHighs) == 0;
+}
+
+// Whether the text holds two spaces together, eight pairs at a time.
+bool HasDoubleSpace(std::string_view text) {
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  auto load = [p](std::size_t at) {
+    uint64_t word;
+    std::memcpy(&word, p + at, sizeof word);
+    return word;
+  };
+  auto pairs = [](uint64_t word) {
+    const uint64_t spaces = BytesEqual(word, ' ');
+    return spaces & spaces >> 8;  // at the first byte of each pair
+  };
+  if (n >= 5 && n <= 7) {
+    // The first four bytes and the last four, which overlap: every pair
+    // lies in one of them.
+    uint32_t first, last;
+    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&last, p + n - 4, sizeof last);
+    return (pairs(first | uint64_t{last} << 32) & 0x0080808000808080u) != 0;
+  }
+  std::size_t i = 0;
+  for (; i + 9 <= n; i += 8) {
+    if ((BytesEqual(load(i), ' ') & BytesEqual(load(i + 1), ' ')) != 0) return true;
+  }
+  for (; i + 1 < n; ++i) {
+    if (p[i] == ' ' && p[i + 1] == ' ') return true;
+  }
+  return false;
 }
 
 bool IsTextual(PieceKind kind) { return kind <= PieceKind::kMark; }
@@ -52,7 +162,7 @@ bool IsTextual(PieceKind kind) { return kind <= PieceKind::kMark; }
 // xml:space="preserve".
 bool KeepsSpaces(std::string_view text) {
   return !text.empty() &&
-         (text.front() == ' ' || text.back() == ' ' || text.find("  ") != text.npos);
+         (text.front() == ' ' || text.back() == ' ' || HasDoubleSpace(text));
 }
 
 // The height of the paragraph's tallest text in half-points; of the
@@ -97,22 +207,31 @@ ParagraphXml::ParagraphXml(const PageLayout& page)
     run_starts_[0][set] = MakeRunStart(attributes, true, kBodyHalfPoints);
     run_starts_[1][set] = MakeRunStart(attributes, false, kBodyHalfPoints);
   }
+  // Every property, in the other font and a size of the most digits.
+  run_start_most_ = MakeRunStart(0x0F, false, kMaxHalfPoints).size();
 }
 
+// Each piece is given room for a run's end and the next one's start, and a
+// tab, a line end or a w:t's opening; the text and its tags, room of their
+// own.
 void ParagraphXml::Write(const ParagraphView& paragraph, zip::ByteBuffer& out) {
-  out.Append("<w:p>");
-  out.Append(Properties(paragraph));
+  if (!paragraph.tab_stops.empty()) UpdateTabs(paragraph.tab_stops);
+  char* at = out.Reserve(kParagraphMost + tabs_.size());
+  at = Put(at, "<w:p>");
+  at = PutProperties(paragraph, at);
   bool run_open = false;
   owmodel::RunStyle run_style;  // the open run's
+  const std::size_t piece_most = run_start_most_ + kParagraphMost;
   const std::span<const owmodel::ParagraphContent::Stored> pieces = paragraph.pieces;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const owmodel::ParagraphContent::Stored& piece = pieces[i];
+    at = out.Room(at, piece_most);
     // A soft line end joins the run open whatever its style.
     if (!run_open || (piece.kind != PieceKind::kLineBreak && piece.style != run_style)) {
-      if (run_open) out.Append("</w:r>");
+      if (run_open) at = Put(at, "</w:r>");
       const bool body_font =
           !paragraph.body_font || piece.style.font == *paragraph.body_font;
-      out.Append(RunStart(piece.style, body_font));
+      at = Put(at, RunStart(piece.style, body_font));
       run_open = true;
       run_style = piece.style;
     }
@@ -129,126 +248,209 @@ void ParagraphXml::Write(const ParagraphView& paragraph, zip::ByteBuffer& out) {
         const std::string_view text =
             paragraph.text.substr(piece.begin, paragraph.PieceEnd(last) - piece.begin);
         i = last;
-        out.Append(KeepsSpaces(text) ? std::string_view("<w:t xml:space=\"preserve\">")
-                                     : std::string_view("<w:t>"));
-        WriteText(text, out);
-        out.Append("</w:t>");
+        at = PutText(text, out, at);
         break;
       }
       case PieceKind::kTab:
-        out.Append("<w:tab/>");
+        at = Put(at, "<w:tab/>");
         break;
       case PieceKind::kLineBreak:
-        out.Append("<w:br/>");
+        at = Put(at, "<w:br/>");
         break;
     }
   }
-  if (run_open) out.Append("</w:r>");
-  out.Append("</w:p>\n");
+  at = out.Room(at, kParagraphMost);
+  if (run_open) at = Put(at, "</w:r>");
+  at = Put(at, "</w:p>\n");
+  out.Commit(at);
 }
 
-std::string_view ParagraphXml::Properties(const ParagraphView& paragraph) {
-  std::string& xml = properties_;
-  xml.clear();
-  if (!paragraph.tab_stops.empty()) {
-    if (!std::equal(paragraph.tab_stops.begin(), paragraph.tab_stops.end(),
-                    tabs_stops_.begin(), tabs_stops_.end())) {
-      tabs_stops_.assign(paragraph.tab_stops.begin(), paragraph.tab_stops.end());
-      tabs_ = "<w:tabs>";
-      for (const uint32_t stop : tabs_stops_) {
-        tabs_ += "<w:tab w:val=\"left\" w:pos=\"";
-        AppendNumber(tabs_, stop);
-        tabs_ += "\"/>";
-      }
-      tabs_ += "</w:tabs>";
-    }
-    xml += tabs_;
+void ParagraphXml::UpdateTabs(std::span<const uint32_t> stops) {
+  if (std::equal(stops.begin(), stops.end(), tabs_stops_.begin(), tabs_stops_.end()))
+    return;
+  tabs_stops_.assign(stops.begin(), stops.end());
+  tabs_ascending_ = std::is_sorted(stops.begin(), stops.end());
+  tabs_columns_.clear();
+  for (const uint32_t stop : stops) tabs_columns_.push_back(stop / OW_TWIPS_PER_COLUMN);
+  tabs_ = "<w:tabs>";
+  for (const uint32_t stop : tabs_stops_) {
+    tabs_ += "<w:tab w:val=\"left\" w:pos=\"";
+    AppendNumber(tabs_, stop);
+    tabs_ += "\"/>";
   }
+  tabs_ += "</w:tabs>";
+}
+
+char* ParagraphXml::PutProperties(const ParagraphView& paragraph, char* at) {
+  const bool tabs = !paragraph.tab_stops.empty();
   const uint64_t text_twips = uint64_t{TallestText(paragraph)} * 10;
   const uint64_t lines = std::clamp<uint64_t>(
       (uint64_t{paragraph.line_spacing} * kSingleLine + text_twips / 2) / text_twips,
       kSingleLine, kMostLines);
-  if (lines != kSingleLine) {
-    xml += "<w:spacing w:line=\"";
-    AppendNumber(xml, lines);
-    xml += "\" w:lineRule=\"auto\"/>";
-  }
   const uint32_t indent = std::min(paragraph.indent, max_indent_);
   const uint32_t reach = TabbedLineReach(paragraph);
   const uint32_t overhang =
       reach > text_width_ ? std::min(reach - text_width_, right_margin_) : 0;
+  const bool centred = paragraph.alignment == owmodel::Alignment::kCentre;
+  if (!tabs && lines == kSingleLine && indent == 0 && overhang == 0 && !centred)
+    return at;
+  at = Put(at, "<w:pPr>");
+  if (tabs) at = Put(at, tabs_);
+  if (lines != kSingleLine) {
+    at = Put(at, "<w:spacing w:line=\"");
+    at = PutNumber(at, lines);
+    at = Put(at, "\" w:lineRule=\"auto\"/>");
+  }
   if (indent > 0 || overhang > 0) {
-    xml += "<w:ind";
+    at = Put(at, "<w:ind");
     if (indent > 0) {
-      xml += " w:left=\"";
-      AppendNumber(xml, indent);
-      xml += "\" w:hanging=\"";
-      AppendNumber(xml, indent);
-      xml += '"';
+      at = Put(at, " w:left=\"");
+      at = PutNumber(at, indent);
+      at = Put(at, "\" w:hanging=\"");
+      at = PutNumber(at, indent);
+      *at++ = '"';
     }
     if (overhang > 0) {
-      xml += " w:right=\"-";
-      AppendNumber(xml, overhang);
-      xml += '"';
+      at = Put(at, " w:right=\"-");
+      at = PutNumber(at, overhang);
+      *at++ = '"';
     }
-    xml += "/>";
+    at = Put(at, "/>");
   }
-  if (paragraph.alignment == owmodel::Alignment::kCentre)
-    xml += "<w:jc w:val=\"center\"/>";
-  if (!xml.empty()) {
-    xml.insert(0, "<w:pPr>");
-    xml += "</w:pPr>";
-  }
-  return xml;
+  if (centred) at = Put(at, "<w:jc w:val=\"center\"/>");
+  return Put(at, "</w:pPr>");
 }
 
 // Columns as the model counts them: characters from the line's start, a
-// tab going on at its target, a soft line end's line starting at the indent.
-uint32_t ParagraphXml::TabbedLineReach(const ParagraphView& paragraph) {
+// tab going on at its target, a soft line end's line starting at the
+// indent. A line reaches furthest at its end, so the characters between a
+// line's start or a tab and the next tab or line end are counted at once.
+uint32_t ParagraphXml::TabbedLineReach(const ParagraphView& paragraph) const {
   const std::span<const owmodel::ParagraphContent::Stored> pieces = paragraph.pieces;
   if (std::none_of(pieces.begin(), pieces.end(),
                    [](const auto& piece) { return piece.kind == PieceKind::kTab; })) {
     return 0;
   }
+  const std::span<const uint32_t> stops = paragraph.tab_stops;
   const uint32_t indent_column = paragraph.indent / OW_TWIPS_PER_COLUMN;
+  // On an ordered ruler a tab looks first at the stop after the one the
+  // line's last tab reached (UpdateTabs keeps the stops' columns): the next
+  // tab most often goes to it. Past it, a bisection whose steps depend only
+  // on the number of stops.
+  const bool ascending = stops.empty() || tabs_ascending_;
+  const std::span<const uint32_t> stop_columns =
+      stops.empty() ? std::span<const uint32_t>() : tabs_columns_;
+  std::size_t next_stop = 0;
+  // In ASCII text, as most is, every byte is a character.
+  const bool ascii = IsAscii(paragraph.text);
+  auto characters = [&](std::size_t from, std::size_t to) {
+    return ascii ? static_cast<uint32_t>(to - from)
+                 : owmodel::CodePoints(paragraph.text.substr(from, to - from));
+  };
   uint32_t column = 0;
+  std::size_t counted = 0;  // the bytes before it are counted in `column`
   uint32_t widest = 0;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     switch (pieces[i].kind) {
       case PieceKind::kText:
       case PieceKind::kMark:
-        column += owmodel::CodePoints(paragraph.text.substr(
-            pieces[i].begin, paragraph.PieceEnd(i) - pieces[i].begin));
-        break;
+        continue;
       case PieceKind::kTab:
-        column = owmodel::ParagraphFormat::TabFrom(paragraph.tab_stops, column).column;
+        column += characters(counted, pieces[i].begin);
+        if (!ascending) {
+          column = owmodel::ParagraphFormat::TabFrom(stops, column).column;
+          break;
+        }
+        if (next_stop < stop_columns.size() && stop_columns[next_stop] > column) {
+          column = stop_columns[next_stop++];
+          break;
+        }
+        {
+          const std::span<const uint32_t> rest =
+              stops.subspan(std::min(next_stop, stops.size()));
+          const owmodel::TabTarget target =
+              owmodel::ParagraphFormat::TabFromAscending(rest, column);
+          column = target.column;
+          next_stop = target.stop == owmodel::TabTarget::kNoStop
+                          ? stops.size()
+                          : next_stop + target.stop + 1;
+        }
         break;
       case PieceKind::kLineBreak:
+        widest = std::max(widest, column + characters(counted, pieces[i].begin));
         column = indent_column;
+        next_stop = 0;
         break;
     }
-    widest = std::max(widest, column);
+    counted = paragraph.PieceEnd(i);
   }
+  widest = std::max(widest, column + characters(counted, paragraph.text.size()));
   return (widest + 1) * OW_TWIPS_PER_COLUMN;
 }
 
 std::string_view ParagraphXml::RunStart(const owmodel::RunStyle& style, bool body_font) {
   if (style.char_height == kBodyHalfPoints) [[likely]]
     return run_starts_[body_font ? 0 : 1][style.attributes & 0x0F];
-  other_run_start_ = MakeRunStart(style.attributes, body_font, style.char_height);
+  if (other_run_start_.empty() || style != other_run_style_ ||
+      body_font != other_run_body_font_) {
+    other_run_start_ = MakeRunStart(style.attributes, body_font, style.char_height);
+    other_run_style_ = style;
+    other_run_body_font_ = body_font;
+  }
   return other_run_start_;
 }
 
-void ParagraphXml::WriteText(std::string_view text, zip::ByteBuffer& out) {
-  std::size_t plain = 0;  // start of the bytes not yet written
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!kNotPlain[static_cast<unsigned char>(text[i])]) [[likely]]
-      continue;
-    out.Append(text.substr(plain, i - plain));
-    out.Append(TextEntity(text[i]));  // a control character is dropped
-    plain = i + 1;
+// A w:t with its text, the markup characters as entities and any control
+// character dropped.
+char* ParagraphXml::PutText(std::string_view text, zip::ByteBuffer& out, char* at) {
+  if (text.size() <= kShortText) {
+    at = out.Room(at, TagBlock::kSize + kShortText + kTextEnd.size());
+    if (char* const end = PutShortText(text, at)) [[likely]]
+      return end;
   }
-  out.Append(text.substr(plain));
+  const std::string_view start =
+      KeepsSpaces(text) ? kPreservingTextStart : std::string_view("<w:t>");
+  if (!MayNeedEscape(text, TextEscape{})) [[likely]] {
+    at = out.Room(at, text.size() + kTextTagsMost);
+    at = Put(Put(at, start), text);
+    return Put(at, kTextEnd);
+  }
+  at = Put(out.Room(at, kEntityMost * text.size() + kTextTagsMost), start);
+  for (const char c : text) {
+    if (!kNotPlain[static_cast<unsigned char>(c)]) {
+      *at++ = c;
+    } else {
+      at = Put(at, TextEntity(c));
+    }
+  }
+  return Put(at, kTextEnd);
+}
+
+// The bytes past the text, up to kShortText, are read (ParagraphView
+// promises them) and counted as letters; nothing is written for text with
+// a byte to replace (nullptr).
+char* ParagraphXml::PutShortText(std::string_view text, char* at) {
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  const ShortMasks masks = kShortMasks[n];
+  constexpr uint64_t kLetters = word_bytes::kOnes * 'a';
+  uint64_t low, high;
+  std::memcpy(&low, p, sizeof low);
+  std::memcpy(&high, p + 8, sizeof high);
+  low = (low & masks.low) | (kLetters & ~masks.low);
+  high = (high & masks.high) | (kLetters & ~masks.high);
+  if (TextEscape{}.MayHold(low) || TextEscape{}.MayHold(high)) return nullptr;
+  // Spaces, and spaces followed by one.
+  const uint64_t spaces_low = BytesEqual(low, ' ');
+  const uint64_t spaces_high = BytesEqual(high, ' ');
+  const uint64_t pairs = (spaces_low & (spaces_low >> 8 | spaces_high << 56)) |
+                         (spaces_high & spaces_high >> 8);
+  const bool keeps = n > 0 && (p[0] == ' ' || p[n - 1] == ' ' || pairs != 0);
+  const TagBlock& start = kTextStarts[keeps];
+  std::memcpy(at, start.bytes.data(), TagBlock::kSize);
+  at += start.size;
+  std::memcpy(at, p, kShortText);
+  return Put(at + n, kTextEnd);
 }
 
 }  // namespace owrender::docx

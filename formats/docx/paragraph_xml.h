@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,24 +46,33 @@ class ParagraphXml {
   void Write(const ParagraphView& paragraph, zip::ByteBuffer& out);
 
  private:
-  std::string_view Properties(const ParagraphView& paragraph);
+  // Brings the w:tabs written for the ruler up to date with the paragraph's.
+  void UpdateTabs(std::span<const uint32_t> stops);
+  // The w:pPr, if any, at `at`; returns its end.
+  char* PutProperties(const ParagraphView& paragraph, char* at);
   std::string_view RunStart(const owmodel::RunStyle& style, bool body_font);
-  void WriteText(std::string_view text, zip::ByteBuffer& out);
+  char* PutText(std::string_view text, zip::ByteBuffer& out, char* at);
+  static char* PutShortText(std::string_view text, char* at);
 
   // How far a tabbed line of the paragraph reaches, in twips; 0 without tabs.
-  uint32_t TabbedLineReach(const ParagraphView& paragraph);
+  uint32_t TabbedLineReach(const ParagraphView& paragraph) const;
 
   const uint32_t text_width_;
   const uint32_t right_margin_;
   const uint32_t max_indent_;
   // The w:tabs of the ruler last written: a ruler holds for many paragraphs.
   std::vector<uint32_t> tabs_stops_;
+  bool tabs_ascending_ = true;          // whether those stops are in order
+  std::vector<uint32_t> tabs_columns_;  // and their columns
   std::string tabs_;
-  std::string properties_;  // the last paragraph's, made afresh each time
   // A run's start and properties in the body size, by font (the body font
   // first) and attribute set.
   std::array<std::array<std::string, 16>, 2> run_starts_;
-  std::string other_run_start_;  // any other size's, made when needed
+  // The last run start made in any other size, and what it was made for.
+  std::string other_run_start_;
+  owmodel::RunStyle other_run_style_;
+  bool other_run_body_font_ = false;
+  std::size_t run_start_most_ = 0;  // the longest a run start can be
 };
 
 }  // namespace owrender::docx

@@ -150,6 +150,65 @@ TEST(DocxRenderer, AnIndentIsHeldToThePageAndWideTabbedLinesReachIntoTheMargin) 
       Body("EmitProperty 21 0 0 0\nEmitTabStop 1 0 8928\nEmitProperty 23 0 0 0\nText a\n"
            "EmitSpecialChar 1\nText abcdefgh\nEmitBreak 1\n"));
   EXPECT_NE(wide.find("<w:ind w:right=\"-864\"/>"), std::string::npos) << wide;
+  // The same reach counted in characters, not bytes (each mark is two), and
+  // on a ruler out of order, whose first stop beyond the column is taken.
+  const std::string ruler_then_a = "EmitProperty 21 0 0 0\nEmitTabStop 1 0 8928\n";
+  const std::string marks = Paragraphs(
+      Body(ruler_then_a + "EmitProperty 23 0 0 0\nText a\nEmitSpecialChar 1\n" + [] {
+        std::string eight;
+        for (int i = 0; i < 8; ++i) eight += "EmitSpecialChar 6\n";
+        return eight;
+      }() + "EmitBreak 1\n"));
+  EXPECT_NE(marks.find("<w:ind w:right=\"-864\"/>"), std::string::npos) << marks;
+  const std::string unordered = Paragraphs(
+      Body(ruler_then_a + "EmitTabStop 1 0 1152\nEmitProperty 23 0 0 0\nText a\n"
+                          "EmitSpecialChar 1\nText abcdefgh\nEmitBreak 1\n"));
+  EXPECT_NE(unordered.find("<w:ind w:right=\"-864\"/>"), std::string::npos) << unordered;
+  // On an ordered ruler a tab passes the stops its text has gone beyond,
+  // and a soft line end's line starts looking from the first stop again.
+  const std::string ordered =
+      "EmitProperty 21 0 0 0\nEmitTabStop 1 0 1152\n"
+      "EmitTabStop 1 0 2304\nEmitTabStop 1 0 8928\n"
+      "EmitProperty 23 0 0 0\n";
+  const std::string past = Paragraphs(
+      Body(ordered +
+           "Text abcdefghijklmnopq\nEmitSpecialChar 1\nText abcdefgh\nEmitBreak 1\n"));
+  EXPECT_NE(past.find("<w:ind w:right=\"-864\"/>"), std::string::npos) << past;
+  const std::string lines =
+      Paragraphs(Body(ordered + "Text a\nEmitSpecialChar 1\nEmitSpecialChar 1\n"
+                                "EmitSpecialChar 4\nText a\nEmitSpecialChar 1\n"
+                                "Text abcdefgh\nEmitBreak 1\n"));
+  EXPECT_EQ(lines.find("<w:ind"), std::string::npos) << lines;
+}
+
+// Two spaces together anywhere in a w:t of any length keep its spaces;
+// single ones do not; a markup character anywhere is replaced.
+TEST(DocxRenderer, TextOfEveryLengthKeepsItsSpacesAndIsEscaped) {
+  for (std::size_t size = 1; size <= 20; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string text(size, 'a');
+      text[at] = '<';
+      std::string escaped = text;
+      escaped.replace(at, 1, "&lt;");
+      EXPECT_EQ(Paragraphs(Body("Text " + text + "\nEmitBreak 1\n")),
+                "<w:p><w:r><w:t>" + escaped + "</w:t></w:r></w:p>\n")
+          << text;
+    }
+  }
+  for (std::size_t size = 4; size <= 20; ++size) {
+    for (std::size_t at = 1; at + 2 < size; ++at) {
+      std::string text(size, 'a');
+      text[at] = text[at + 1] = ' ';
+      EXPECT_EQ(Paragraphs(Body("Text " + text + "\nEmitBreak 1\n")),
+                "<w:p><w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>\n")
+          << text;
+    }
+    std::string spaced(size, 'a');
+    for (std::size_t at = 1; at + 1 < size; at += 2) spaced[at] = ' ';
+    EXPECT_EQ(Paragraphs(Body("Text " + spaced + "\nEmitBreak 1\n")),
+              "<w:p><w:r><w:t>" + spaced + "</w:t></w:r></w:p>\n")
+        << spaced;
+  }
 }
 
 }  // namespace

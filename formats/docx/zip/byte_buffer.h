@@ -26,6 +26,20 @@ class ByteBuffer {
     *next_++ = c;
   }
   void AppendNumber(uint64_t value);
+  // For writers that store bytes through a pointer: Reserve gives room for
+  // `n` bytes at the end, Room as much beyond `at` (a pointer into room got
+  // before, up to which the bytes are written), moving them when it grows,
+  // and Commit ends the bytes in use at `at`.
+  char* Reserve(std::size_t n) { return Room(next_, n); }
+  char* Room(char* at, std::size_t n) {
+    if (n > static_cast<std::size_t>(end_ - at)) [[unlikely]] {
+      next_ = at;
+      Grow(n);
+      at = next_;
+    }
+    return at;
+  }
+  void Commit(char* at) { next_ = at; }
   // The bytes of a trivially copyable value, as they are in memory.
   template <typename T>
   void AppendObject(const T& value) {
