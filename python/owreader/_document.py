@@ -227,8 +227,9 @@ class Document:
         returns the checkpoint saved at each stop, in order. A checkpoint
         lets decoding resume there in a fresh document (resume()), in this
         process or, through its bytes, another. No stop is made inside a
-        header or footer: the stop then comes at the next line end after
-        it."""
+        header or footer, nor at the end of a centred line (the module
+        would forget whether its centring goes on): the stop then comes at
+        the next line end after it."""
         shared = self._shared
         return _native.checkpoints(shared.opened(), shared.options, every)
 

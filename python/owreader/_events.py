@@ -80,7 +80,9 @@ def events(source: Source, *, stop_every: int = 0,
     ``source`` is what owreader.open() takes. By default the document is
     decoded in one uninterrupted VwStreamRead call. With ``stop_every=N``
     the host answers every N-th line end with a stop, as a host that shows
-    a document page by page would: each stop is followed by a Stop item
+    a document page by page would (the next one when that line was
+    centred: a stop there would lose whether the centring goes on, see
+    Document.checkpoints()): each stop is followed by a Stop item
     whose checkpoint resumes decoding there (``resume=checkpoint``, here or
     in another process), and every VwStreamRead call opens by announcing
     the state in force. The iterator holds only a few thousand calls at a
