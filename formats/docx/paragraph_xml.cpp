@@ -103,13 +103,6 @@ void AppendNumber(std::string& text, uint64_t value) {
   text.append(digits, PutNumber(digits, value));
 }
 
-// The bytes of eight that are exactly `byte`: the high bit of each.
-uint64_t BytesEqual(uint64_t word, uint8_t byte) {
-  constexpr uint64_t kLows = ~word_bytes::kHighs;
-  const uint64_t x = word ^ (word_bytes::kOnes * byte);
-  return ~(((x & kLows) + kLows) | x) & word_bytes::kHighs;
-}
-
 // Whether every byte of the text is below 0x80, eight at a time.
 bool IsAscii(std::string_view text) {
   const char* const p = text.data();
@@ -135,7 +128,7 @@ bool HasDoubleSpace(std::string_view text) {
     return word;
   };
   auto pairs = [](uint64_t word) {
-    const uint64_t spaces = BytesEqual(word, ' ');
+    const uint64_t spaces = word_bytes::EqualBytes(word, ' ');
     return spaces & spaces >> 8;  // at the first byte of each pair
   };
   if (n >= 5 && n <= 7) {
@@ -148,7 +141,9 @@ bool HasDoubleSpace(std::string_view text) {
   }
   std::size_t i = 0;
   for (; i + 9 <= n; i += 8) {
-    if ((BytesEqual(load(i), ' ') & BytesEqual(load(i + 1), ' ')) != 0) return true;
+    if ((word_bytes::EqualBytes(load(i), ' ') &
+         word_bytes::EqualBytes(load(i + 1), ' ')) != 0)
+      return true;
   }
   for (; i + 1 < n; ++i) {
     if (p[i] == ' ' && p[i + 1] == ' ') return true;
@@ -441,8 +436,8 @@ char* ParagraphXml::PutShortText(std::string_view text, char* at) {
   high = (high & masks.high) | (kLetters & ~masks.high);
   if (TextEscape{}.MayHold(low) || TextEscape{}.MayHold(high)) return nullptr;
   // Spaces, and spaces followed by one.
-  const uint64_t spaces_low = BytesEqual(low, ' ');
-  const uint64_t spaces_high = BytesEqual(high, ' ');
+  const uint64_t spaces_low = word_bytes::EqualBytes(low, ' ');
+  const uint64_t spaces_high = word_bytes::EqualBytes(high, ' ');
   const uint64_t pairs = (spaces_low & (spaces_low >> 8 | spaces_high << 56)) |
                          (spaces_high & spaces_high >> 8);
   const bool keeps = n > 0 && (p[0] == ' ' || p[n - 1] == ' ' || pairs != 0);

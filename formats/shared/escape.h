@@ -26,6 +26,13 @@ constexpr uint64_t AnyBelow(uint64_t word, uint8_t n) {
 constexpr uint64_t AnyEqual(uint64_t word, uint8_t byte) {
   return AnyBelow(word ^ (kOnes * byte), 1);
 }
+// The high bit of each byte of `word` that is exactly `byte`, and of no
+// other (AnyEqual may mark a byte after one that matches).
+constexpr uint64_t EqualBytes(uint64_t word, uint8_t byte) {
+  constexpr uint64_t kLows = ~kHighs;
+  const uint64_t x = word ^ (kOnes * byte);
+  return ~(((x & kLows) + kLows) | x) & kHighs;
+}
 
 }  // namespace word_bytes
 
