@@ -99,13 +99,13 @@ template <typename Escape>
   out.Append(text.substr(plain));
 }
 
-// Appends `text` of 4 to 16 bytes when it holds no byte to replace, looking
-// at it and copying it in the same two words (they overlap below 16 bytes);
-// false, with nothing appended, when it may hold one.
-template <typename Escape>
-[[gnu::always_inline]] inline bool TryAppendShortPlain(OutputBuffer& out,
-                                                       std::string_view text,
-                                                       const Escape& escape) {
+// Stores `text` of 4 to 16 bytes, when it holds no byte to replace, at
+// room(), which has room for 16 and is asked for only then, looking at it
+// and copying it in the same two words (they overlap below 16 bytes), and
+// returns where it ends; null, with nothing stored, when it may hold one.
+template <typename Escape, typename Room>
+[[gnu::always_inline]] inline char* TryPutShortPlain(std::string_view text,
+                                                     const Escape& escape, Room room) {
   const char* const data = text.data();
   const std::size_t size = text.size();
   if (size >= 8) {
@@ -114,21 +114,31 @@ template <typename Escape>
     std::memcpy(&last, data + size - 8, sizeof last);
     // Both words looked at, with no branch between them.
     if ((unsigned{escape.MayHold(first)} | unsigned{escape.MayHold(last)}) != 0)
-      return false;
-    char* const at = out.Reserve(16);
+      return nullptr;
+    char* const at = room();
     std::memcpy(at, &first, sizeof first);
     std::memcpy(at + size - 8, &last, sizeof last);
-    out.Commit(at + size);
-    return true;
+    return at + size;
   }
   uint32_t first, last;
   std::memcpy(&first, data, sizeof first);
   std::memcpy(&last, data + size - 4, sizeof last);
-  if (escape.MayHold(first | uint64_t{last} << 32)) return false;
-  char* const at = out.Reserve(8);
+  if (escape.MayHold(first | uint64_t{last} << 32)) return nullptr;
+  char* const at = room();
   std::memcpy(at, &first, sizeof first);
   std::memcpy(at + size - 4, &last, sizeof last);
-  out.Commit(at + size);
+  return at + size;
+}
+
+// Appends `text` of 4 to 16 bytes when it holds no byte to replace; false,
+// with nothing appended, when it may hold one.
+template <typename Escape>
+[[gnu::always_inline]] inline bool TryAppendShortPlain(OutputBuffer& out,
+                                                       std::string_view text,
+                                                       const Escape& escape) {
+  char* const end = TryPutShortPlain(text, escape, [&out] { return out.Reserve(16); });
+  if (end == nullptr) return false;
+  out.Commit(end);
   return true;
 }
 
