@@ -55,7 +55,7 @@ struct JsonEscape {
 
 // What follows a run's text up to its font, for every set of attributes.
 struct AttributeList {
-  std::array<char, 96> bytes{};
+  std::array<char, 80> bytes{};
   std::size_t size = 0;
   constexpr void Add(std::string_view text) {
     for (const char c : text) bytes[size++] = c;
@@ -169,7 +169,7 @@ void JsonRenderer::WriteText(OutputCursor& cursor, char separator, std::string_v
   *at = separator;
   at = OutputBuffer::PutAt(at + 1, kStart);
   char* text_end = nullptr;
-  if (text.size() - 4 <= 12) {
+  if (text.size() - 1 <= 15) {
     text_end = TryPutShortPlain(text, JsonEscape(), [at] { return at; });
   } else if (text.size() <= kShortText && !MayNeedEscape(text, JsonEscape())) {
     text_end = OutputBuffer::PutAt(at, text);
