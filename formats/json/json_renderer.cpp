@@ -80,6 +80,22 @@ constexpr std::array<AttributeList, 1u << owmodel::kAttributes.size()> kAttribut
       return lists;
     }();
 
+// A paragraph's object up to its indent, left-aligned or centred.
+struct ParagraphStart {
+  std::array<char, 48> bytes{};
+  std::size_t size = 0;
+  constexpr explicit ParagraphStart(std::string_view alignment) {
+    for (const std::string_view part :
+         {std::string_view("      {\"alignment\": \""), alignment,
+          std::string_view("\", \"indent\": ")}) {
+      for (const char c : part) bytes[size++] = c;
+    }
+  }
+};
+constexpr std::array<ParagraphStart, 2> kParagraphStarts = {
+    ParagraphStart(owmodel::AlignmentName(owmodel::Alignment::kLeft)),
+    ParagraphStart(owmodel::AlignmentName(owmodel::Alignment::kCentre))};
+
 }  // namespace
 
 JsonRenderer::JsonRenderer(const RenderOptions& options, std::ostream& out)
@@ -93,9 +109,8 @@ void JsonRenderer::Take(owmodel::Paragraph& paragraph, const owmodel::DocumentFa
     footer_.push_back(paragraph);
     return;
   }
-  Enter(paragraph.region);
-  out_.Append(list_empty_ ? "\n" : ",\n");
-  list_empty_ = false;
+  if (open_ != paragraph.region) [[unlikely]]
+    Enter(paragraph.region);
   WriteParagraph(paragraph);
 }
 
@@ -130,11 +145,7 @@ void JsonRenderer::CloseList() {
 
 void JsonRenderer::End(const owmodel::DocumentFacts& document) {
   Enter(owmodel::Region::kFooter);
-  for (const owmodel::Paragraph& paragraph : footer_) {
-    out_.Append(list_empty_ ? "\n" : ",\n");
-    list_empty_ = false;
-    WriteParagraph(paragraph);
-  }
+  for (const owmodel::Paragraph& paragraph : footer_) WriteParagraph(paragraph);
   CloseList();
   out_.Append("\n  },\n  \"defaults\": {\"font\": ");
   out_.AppendNumber(document.first_font.value_or(0));
@@ -231,17 +242,22 @@ void JsonRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
   cursor.Commit().Append(paragraph.empty() ? "[]}" : "\n       ]}");
 }
 
-// A paragraph's fields up to its content, in one reservation.
+// A paragraph's fields up to its content, after the line end (and comma)
+// that separates it from the one before; the start up to its indent is
+// copied at its room's size.
 void JsonRenderer::PutParagraphHead(OutputCursor& cursor,
                                     const owmodel::ParagraphFormat& format) {
-  constexpr std::string_view kLeft = "      {\"alignment\": \"left\", \"indent\": ";
-  constexpr std::string_view kCentre = "      {\"alignment\": \"center\", \"indent\": ";
-  const std::string_view ruler = RulerFields(format);
-  char* at = cursor.Room(kCentre.size() + OutputBuffer::kMaxNumber + ruler.size());
-  at = OutputBuffer::PutAt(
-      at, format.alignment == owmodel::Alignment::kCentre ? kCentre : kLeft);
-  at = OutputBuffer::PutNumberAt(at, format.indent);
-  cursor.Advance(OutputBuffer::PutAt(at, ruler));
+  const ParagraphStart& start =
+      kParagraphStarts[format.alignment == owmodel::Alignment::kCentre];
+  char* at = cursor.Room(2 + sizeof(start.bytes) + OutputBuffer::kMaxNumber);
+  // ",\n" after a paragraph, "\n" before the first.
+  at[0] = list_empty_ ? '\n' : ',';
+  at[1] = '\n';
+  at += 2 - list_empty_;
+  list_empty_ = false;
+  std::memcpy(at, start.bytes.data(), sizeof(start.bytes));
+  cursor.Advance(OutputBuffer::PutNumberAt(at + start.size, format.indent));
+  cursor.Append(RulerFields(format));
 }
 
 void JsonRenderer::FormRunNumbers(uint32_t font, uint32_t char_height) {

@@ -148,6 +148,15 @@ class OutputCursor {
     return at_;
   }
   void Advance(char* to) { at_ = to; }
+  // Appends `text` of any size.
+  void Append(std::string_view text) {
+    if (text.size() <= OutputBuffer::kCapacity) [[likely]] {
+      Advance(OutputBuffer::PutAt(Room(text.size()), text));
+      return;
+    }
+    Commit().Append(text);
+    Resume();
+  }
   // Hands what was written to the buffer, for writes through it.
   OutputBuffer& Commit() {
     out_.Commit(at_);

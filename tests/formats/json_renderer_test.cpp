@@ -123,6 +123,25 @@ TEST(JsonRenderer, WritesEachRunsStyleAndEachParagraphsFormat) {
   }
 }
 
+// A paragraph's fields are written whole however long its ruler is, here
+// longer than the output's buffer.
+TEST(JsonRenderer, WritesARulerOfAnyLength) {
+  constexpr int kStops = 10000;
+  std::string script = "EmitProperty 21 0 0 0\n";
+  std::string stops;
+  for (int stop = 1; stop <= kStops; ++stop) {
+    script += "EmitTabStop 1 0 " + std::to_string(100000 + stop) + "\n";
+    stops += (stop > 1 ? ", " : "") + std::to_string(100000 + stop);
+  }
+  script += "EmitProperty 23 0 0 0\nText a\nEmitBreak 1\nEmitBreak 2\n";
+  const std::string json = Render(Format::kJson, InBody(script));
+  EXPECT_NE(
+      json.find(
+          "\"lineSpacing\": 240, \"tabStops\": [" + stops +
+          "],\n       \"content\": [\n         {\"type\": \"text\", \"text\": \"a\""),
+      std::string::npos);
+}
+
 TEST(JsonRenderer, WritesEveryRegionOfADocumentWithoutText) {
   EXPECT_EQ(Render(Format::kJson, InBody("EmitBreak 2\n")), R"({
   "model": "owconvert-document",
