@@ -41,15 +41,21 @@ struct JsonEscape {
     if (c == '\\') return "\\\\";
     return {};
   }
+  // AnyBelow(word, 0x20) | AnyEqual(word, '"') | AnyEqual(word, '\\') in
+  // one: the three tests share their mask, the high bits of ~word, since
+  // neither byte compared with has its high bit set.
   bool MayHold(uint64_t word) const {
-    return (word_bytes::AnyEqual(word, '"') | word_bytes::AnyEqual(word, '\\') |
-            word_bytes::AnyBelow(word, 0x20)) != 0;
+    using word_bytes::kHighs;
+    using word_bytes::kOnes;
+    const uint64_t borrows = (word - kOnes * 0x20) | ((word ^ (kOnes * '"')) - kOnes) |
+                             ((word ^ (kOnes * '\\')) - kOnes);
+    return (borrows & ~word & kHighs) != 0;
   }
 };
 
 // What follows a run's text up to its font, for every set of attributes.
 struct AttributeList {
-  std::array<char, 96> bytes{};
+  std::array<char, 80> bytes{};
   std::size_t size = 0;
   constexpr void Add(std::string_view text) {
     for (const char c : text) bytes[size++] = c;
@@ -74,7 +80,28 @@ constexpr std::array<AttributeList, 1u << owmodel::kAttributes.size()> kAttribut
       return lists;
     }();
 
+// A paragraph's object up to its indent, left-aligned or centred.
+struct ParagraphStart {
+  std::array<char, 48> bytes{};
+  std::size_t size = 0;
+  constexpr explicit ParagraphStart(std::string_view alignment) {
+    for (const std::string_view part :
+         {std::string_view("      {\"alignment\": \""), alignment,
+          std::string_view("\", \"indent\": ")}) {
+      for (const char c : part) bytes[size++] = c;
+    }
+  }
+};
+constexpr std::array<ParagraphStart, 2> kParagraphStarts = {
+    ParagraphStart(owmodel::AlignmentName(owmodel::Alignment::kLeft)),
+    ParagraphStart(owmodel::AlignmentName(owmodel::Alignment::kCentre))};
+
 }  // namespace
+
+JsonRenderer::JsonRenderer(const RenderOptions& options, std::ostream& out)
+    : ModelRenderer(options, owmodel::RunStyles::kKept), out_(out) {
+  FormRunNumbers(0, 0);
+}
 
 void JsonRenderer::Take(owmodel::Paragraph& paragraph, const owmodel::DocumentFacts&) {
   if (paragraph.region == owmodel::Region::kFooter) {
@@ -82,9 +109,8 @@ void JsonRenderer::Take(owmodel::Paragraph& paragraph, const owmodel::DocumentFa
     footer_.push_back(paragraph);
     return;
   }
-  Enter(paragraph.region);
-  out_.Append(list_empty_ ? "\n" : ",\n");
-  list_empty_ = false;
+  if (open_ != paragraph.region) [[unlikely]]
+    Enter(paragraph.region);
   WriteParagraph(paragraph);
 }
 
@@ -119,11 +145,7 @@ void JsonRenderer::CloseList() {
 
 void JsonRenderer::End(const owmodel::DocumentFacts& document) {
   Enter(owmodel::Region::kFooter);
-  for (const owmodel::Paragraph& paragraph : footer_) {
-    out_.Append(list_empty_ ? "\n" : ",\n");
-    list_empty_ = false;
-    WriteParagraph(paragraph);
-  }
+  for (const owmodel::Paragraph& paragraph : footer_) WriteParagraph(paragraph);
   CloseList();
   out_.Append("\n  },\n  \"defaults\": {\"font\": ");
   out_.AppendNumber(document.first_font.value_or(0));
@@ -146,77 +168,134 @@ void JsonRenderer::End(const owmodel::DocumentFacts& document) {
   out_.Finish();
 }
 
+// A run is written into room reserved for all of it but its text, and for
+// its text too when the text is short and needs no escape.
+void JsonRenderer::WriteText(OutputCursor& cursor, char separator, std::string_view text,
+                             const owmodel::RunStyle& style) {
+  constexpr std::string_view kStart = "\n         {\"type\": \"text\", \"text\": \"";
+  constexpr std::size_t kShortText = 64;
+  constexpr std::size_t kRunEndRoom =
+      sizeof(AttributeList::bytes) + sizeof(RunNumbers::bytes);
+  char* at = cursor.Room(1 + kStart.size() + kShortText + kRunEndRoom);
+  *at = separator;
+  at = OutputBuffer::PutAt(at + 1, kStart);
+  char* text_end = nullptr;
+  if (text.size() - 1 <= 15) {
+    text_end = TryPutShortPlain(text, JsonEscape(), [at] { return at; });
+  } else if (text.size() <= kShortText && !MayNeedEscape(text, JsonEscape())) {
+    text_end = OutputBuffer::PutAt(at, text);
+  }
+  if (text_end == nullptr) [[unlikely]] {
+    cursor.Advance(at);
+    cursor.Commit();
+    WriteString(text);
+    cursor.Resume();
+    text_end = cursor.Room(kRunEndRoom);
+  }
+  cursor.Advance(PutRunEnd(text_end, style));
+}
+
+// Both parts are copied whole, of the size of their room.
+char* JsonRenderer::PutRunEnd(char* at, const owmodel::RunStyle& style) {
+  const AttributeList& list = kAttributeLists[style.attributes];
+  std::memcpy(at, list.bytes.data(), list.bytes.size());
+  at += list.size;
+  if (style.font != numbers_.font || style.char_height != numbers_.char_height)
+      [[unlikely]] {
+    FormRunNumbers(style.font, style.char_height);
+  }
+  std::memcpy(at, numbers_.bytes.data(), numbers_.bytes.size());
+  NoteFont(style.font);
+  return at + numbers_.size;
+}
+
+// A paragraph's pieces go in at a cursor: each piece is one reservation,
+// its fixed parts whole copies, and the separator before it '[' for the
+// first and ',' after, so that no piece tests whether it is the first.
 void JsonRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
-  const owmodel::ParagraphFormat& format = paragraph.format;
-  out_.Append("      {\"alignment\": ");
-  out_.Append(format.alignment == owmodel::Alignment::kCentre ? "\"center\""
-                                                              : "\"left\"");
-  out_.Append(", \"indent\": ");
-  out_.AppendNumber(format.indent);
-  out_.Append(", \"lineSpacing\": ");
-  out_.AppendNumber(format.line_spacing);
-  out_.Append(", \"tabStops\": ");
-  out_.Append(TabStopsList(format.tab_stops));
-  out_.Append(",\n       \"content\": [");
-  bool first = true;
+  constexpr std::string_view kTab = "\n         {\"type\": \"tab\"}";
+  constexpr std::string_view kLineBreak = "\n         {\"type\": \"lineBreak\"}";
+  OutputCursor cursor(out_);
+  PutParagraphHead(cursor, paragraph.format);
+  char separator = '[';
+  const auto put_fixed = [&](std::string_view piece) {
+    char* const at = cursor.Room(1 + piece.size());
+    *at = separator;
+    cursor.Advance(OutputBuffer::PutAt(at + 1, piece));
+  };
   const auto write_piece = [&](const owmodel::Piece& piece) {
-    if (!first) out_.Append(',');
-    first = false;
     switch (piece.kind) {
       case owmodel::PieceKind::kTab:
-        out_.Append("\n         {\"type\": \"tab\"}");
+        put_fixed(kTab);
         break;
       case owmodel::PieceKind::kLineBreak:
-        out_.Append("\n         {\"type\": \"lineBreak\"}");
+        put_fixed(kLineBreak);
         break;
       case owmodel::PieceKind::kText:
       case owmodel::PieceKind::kMark:
-        WriteText(piece);
+        WriteText(cursor, separator, piece.text, piece.style);
         break;
     }
+    separator = ',';
   };
   paragraph.ForEachRun(write_piece, owmodel::Paragraph::TabTargets::kLeftOut);
-  out_.Append(paragraph.empty() ? "]}" : "\n       ]}");
+  cursor.Commit().Append(paragraph.empty() ? "[]}" : "\n       ]}");
 }
 
-// A run is written into room reserved for all of it but its text, and for
-// its text too when the text is short and needs no escape.
-void JsonRenderer::WriteText(const owmodel::Piece& run) {
-  constexpr std::string_view kStart = "\n         {\"type\": \"text\", \"text\": \"";
-  constexpr std::string_view kHeight = ", \"charHeight\": ";
-  constexpr std::size_t kShortText = 64;
-  constexpr std::size_t kEnd =
-      sizeof(AttributeList::bytes) + kHeight.size() + 2 * OutputBuffer::kMaxNumber + 1;
-  char* at = out_.Reserve(kStart.size() + kShortText + kEnd);
-  at = OutputBuffer::PutAt(at, kStart);
-  if (run.text.size() <= kShortText && !MayNeedEscape(run.text, JsonEscape()))
-      [[likely]] {
-    at = OutputBuffer::PutAt(at, run.text);
-  } else {
-    out_.Commit(at);
-    WriteString(run.text);
-    at = out_.Reserve(kEnd);
-  }
-  at = OutputBuffer::PutAt(at, kAttributeLists[run.style.attributes].view());
-  at = OutputBuffer::PutNumberAt(at, run.style.font);
-  at = OutputBuffer::PutAt(at, kHeight);
-  at = OutputBuffer::PutNumberAt(at, run.style.char_height);
+// A paragraph's fields up to its content, after the line end (and comma)
+// that separates it from the one before; the start up to its indent is
+// copied at its room's size.
+void JsonRenderer::PutParagraphHead(OutputCursor& cursor,
+                                    const owmodel::ParagraphFormat& format) {
+  const ParagraphStart& start =
+      kParagraphStarts[format.alignment == owmodel::Alignment::kCentre];
+  char* at = cursor.Room(2 + sizeof(start.bytes) + OutputBuffer::kMaxNumber);
+  // ",\n" after a paragraph, "\n" before the first.
+  at[0] = list_empty_ ? '\n' : ',';
+  at[1] = '\n';
+  at += 2 - list_empty_;
+  list_empty_ = false;
+  std::memcpy(at, start.bytes.data(), sizeof(start.bytes));
+  cursor.Advance(OutputBuffer::PutNumberAt(at + start.size, format.indent));
+  cursor.Append(RulerFields(format));
+}
+
+void JsonRenderer::FormRunNumbers(uint32_t font, uint32_t char_height) {
+  char* at = numbers_.bytes.data();
+  at = OutputBuffer::PutNumberAt(at, font);
+  at = OutputBuffer::PutAt(at, kHeightField);
+  at = OutputBuffer::PutNumberAt(at, char_height);
   *at++ = '}';
-  out_.Commit(at);
-  NoteFont(run.style.font);
+  numbers_.size = static_cast<std::size_t>(at - numbers_.bytes.data());
+  numbers_.font = font;
+  numbers_.char_height = char_height;
 }
 
-std::string_view JsonRenderer::TabStopsList(const std::vector<uint32_t>& stops) {
-  if (stops != list_stops_ || tab_stops_list_.empty()) {
-    list_stops_ = stops;
-    tab_stops_list_ = "[";
-    for (std::size_t i = 0; i < stops.size(); ++i) {
-      if (i > 0) tab_stops_list_ += ", ";
-      tab_stops_list_ += std::to_string(stops[i]);
-    }
-    tab_stops_list_ += ']';
+std::string_view JsonRenderer::RulerFields(const owmodel::ParagraphFormat& format) {
+  if (format.line_spacing == ruler_line_spacing_ && format.tab_stops == ruler_stops_ &&
+      !ruler_fields_.empty()) {
+    return ruler_fields_;
   }
-  return tab_stops_list_;
+  constexpr std::string_view kLineSpacing = ", \"lineSpacing\": ";
+  constexpr std::string_view kTabStops = ", \"tabStops\": [";
+  constexpr std::string_view kContent = "],\n       \"content\": ";
+  constexpr std::string_view kBetween = ", ";
+  ruler_line_spacing_ = format.line_spacing;
+  ruler_stops_ = format.tab_stops;
+  const std::size_t numbers = 1 + ruler_stops_.size();
+  ruler_fields_.resize(kLineSpacing.size() + kTabStops.size() + kContent.size() +
+                       numbers * (kBetween.size() + OutputBuffer::kMaxNumber));
+  char* const begin = ruler_fields_.data();
+  char* at = OutputBuffer::PutAt(begin, kLineSpacing);
+  at = OutputBuffer::PutNumberAt(at, ruler_line_spacing_);
+  at = OutputBuffer::PutAt(at, kTabStops);
+  for (std::size_t i = 0; i < ruler_stops_.size(); ++i) {
+    if (i > 0) at = OutputBuffer::PutAt(at, kBetween);
+    at = OutputBuffer::PutNumberAt(at, ruler_stops_[i]);
+  }
+  at = OutputBuffer::PutAt(at, kContent);
+  ruler_fields_.resize(static_cast<std::size_t>(at - begin));
+  return ruler_fields_;
 }
 
 void JsonRenderer::WriteString(std::string_view text) {

@@ -7,6 +7,7 @@
 #ifndef OWRENDER_JSON_JSON_RENDERER_H
 #define OWRENDER_JSON_JSON_RENDERER_H
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <optional>
@@ -22,8 +23,7 @@ namespace owrender {
 
 class JsonRenderer final : public ModelRenderer {
  public:
-  JsonRenderer(const RenderOptions& options, std::ostream& out)
-      : ModelRenderer(options, owmodel::RunStyles::kKept), out_(out) {}
+  JsonRenderer(const RenderOptions& options, std::ostream& out);
 
  private:
   void Take(owmodel::Paragraph& paragraph,
@@ -35,11 +35,18 @@ class JsonRenderer final : public ModelRenderer {
   void Enter(owmodel::Region region);
   void CloseList();
   void WriteParagraph(const owmodel::Paragraph& paragraph);
-  void WriteText(const owmodel::Piece& run);
+  [[gnu::always_inline]] inline void WriteText(OutputCursor& cursor, char separator,
+                                               std::string_view text,
+                                               const owmodel::RunStyle& style);
   void WriteString(std::string_view text);
-  // The list of a ruler's stops: a ruler holds for many paragraphs, so it
-  // is formatted once per ruler.
-  std::string_view TabStopsList(const std::vector<uint32_t>& stops);
+  // What follows a run's text: its attributes, then its font and height,
+  // which runs in a row mostly share, formed once for each change.
+  [[gnu::always_inline]] inline char* PutRunEnd(char* at, const owmodel::RunStyle& style);
+  void FormRunNumbers(uint32_t font, uint32_t char_height);
+  void PutParagraphHead(OutputCursor& cursor, const owmodel::ParagraphFormat& format);
+  // A paragraph's fields from its line spacing to its content: a ruler
+  // holds for many paragraphs, so they are formatted once per ruler.
+  std::string_view RulerFields(const owmodel::ParagraphFormat& format);
   void NoteFont(uint32_t font) {
     if (font < small_fonts_.size()) [[likely]] {
       small_fonts_[font] = true;
@@ -55,8 +62,22 @@ class JsonRenderer final : public ModelRenderer {
   std::optional<owmodel::Region> open_;
   bool list_empty_ = true;  // no paragraph in the open list yet
   std::vector<owmodel::Paragraph> footer_;
-  std::vector<uint32_t> list_stops_;  // the stops tab_stops_list_ lists
-  std::string tab_stops_list_;
+  // The ruler ruler_fields_ is of.
+  uint32_t ruler_line_spacing_ = 0;
+  std::vector<uint32_t> ruler_stops_;
+  std::string ruler_fields_;
+  static constexpr std::string_view kHeightField = ", \"charHeight\": ";
+  // A run's font and height as its object ends with them, in room copied
+  // whole.
+  struct RunNumbers {
+    std::array<char, 64> bytes;
+    std::size_t size;
+    uint32_t font;
+    uint32_t char_height;
+  };
+  static_assert(sizeof(RunNumbers::bytes) >=
+                2 * OutputBuffer::kMaxNumber + kHeightField.size() + 1);
+  RunNumbers numbers_{};
   // The fonts the text uses: most are small numbers.
   std::bitset<256> small_fonts_;
   std::set<uint32_t> other_fonts_;

@@ -51,6 +51,17 @@ constexpr std::string_view TextEntity(char c) {
   }
 }
 
+// The one to three bytes of `text` (the first, the middle and the last, some
+// of them the same), over and over to fill a word.
+inline uint64_t RepeatedFewBytes(std::string_view text) {
+  const auto byte = [text](std::size_t at) {
+    return uint64_t{static_cast<unsigned char>(text[at])};
+  };
+  const std::size_t size = text.size();
+  const uint64_t three = byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16;
+  return three | three << 24 | three << 48;
+}
+
 // Whether `text` may hold a byte that `escape(byte)` replaces (a non-empty
 // replacement). `escape.MayHold(word)` is false only for eight bytes none of
 // which it replaces.
@@ -76,12 +87,7 @@ template <typename Escape>
     return escape.MayHold(load(uint32_t{}, 0) | load(uint32_t{}, size - 4) << 32);
   }
   if (size == 0) return false;
-  // Its one to three bytes, over and over.
-  const auto byte = [data](std::size_t at) {
-    return uint64_t{static_cast<unsigned char>(data[at])};
-  };
-  const uint64_t three = byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16;
-  return escape.MayHold(three | three << 24 | three << 48);
+  return escape.MayHold(RepeatedFewBytes(text));
 }
 
 // AppendEscaped's path for text that holds a byte to replace.
@@ -99,36 +105,56 @@ template <typename Escape>
   out.Append(text.substr(plain));
 }
 
-// Appends `text` of 4 to 16 bytes when it holds no byte to replace, looking
-// at it and copying it in the same two words (they overlap below 16 bytes);
-// false, with nothing appended, when it may hold one.
-template <typename Escape>
-[[gnu::always_inline]] inline bool TryAppendShortPlain(OutputBuffer& out,
-                                                       std::string_view text,
-                                                       const Escape& escape) {
+// Stores `text` of 1 to 16 bytes, when it holds no byte to replace, at
+// room(), which has room for 16 and is asked for only then, looking at it
+// and copying it in the same two words (they overlap below 16 bytes), or
+// below 4 bytes in the same bytes, and returns where it ends; null, with
+// nothing stored, when it may hold one.
+template <typename Escape, typename Room>
+[[gnu::always_inline]] inline char* TryPutShortPlain(std::string_view text,
+                                                     const Escape& escape, Room room) {
   const char* const data = text.data();
   const std::size_t size = text.size();
+  if (size < 4) {
+    const uint64_t bytes = RepeatedFewBytes(text);
+    if (escape.MayHold(bytes)) return nullptr;
+    char* const at = room();
+    at[0] = static_cast<char>(bytes);
+    at[size / 2] = static_cast<char>(bytes >> 8);
+    at[size - 1] = static_cast<char>(bytes >> 16);
+    return at + size;
+  }
   if (size >= 8) {
     uint64_t first, last;
     std::memcpy(&first, data, sizeof first);
     std::memcpy(&last, data + size - 8, sizeof last);
     // Both words looked at, with no branch between them.
     if ((unsigned{escape.MayHold(first)} | unsigned{escape.MayHold(last)}) != 0)
-      return false;
-    char* const at = out.Reserve(16);
+      return nullptr;
+    char* const at = room();
     std::memcpy(at, &first, sizeof first);
     std::memcpy(at + size - 8, &last, sizeof last);
-    out.Commit(at + size);
-    return true;
+    return at + size;
   }
   uint32_t first, last;
   std::memcpy(&first, data, sizeof first);
   std::memcpy(&last, data + size - 4, sizeof last);
-  if (escape.MayHold(first | uint64_t{last} << 32)) return false;
-  char* const at = out.Reserve(8);
+  if (escape.MayHold(first | uint64_t{last} << 32)) return nullptr;
+  char* const at = room();
   std::memcpy(at, &first, sizeof first);
   std::memcpy(at + size - 4, &last, sizeof last);
-  out.Commit(at + size);
+  return at + size;
+}
+
+// Appends `text` of 4 to 16 bytes when it holds no byte to replace; false,
+// with nothing appended, when it may hold one.
+template <typename Escape>
+[[gnu::always_inline]] inline bool TryAppendShortPlain(OutputBuffer& out,
+                                                       std::string_view text,
+                                                       const Escape& escape) {
+  char* const end = TryPutShortPlain(text, escape, [&out] { return out.Reserve(16); });
+  if (end == nullptr) return false;
+  out.Commit(end);
   return true;
 }
 

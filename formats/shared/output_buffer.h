@@ -46,6 +46,8 @@ class OutputBuffer {
     return bytes_.get() + used_;
   }
   void Commit(const char* end) { used_ = static_cast<std::size_t>(end - bytes_.get()); }
+  // The end of the room Reserve hands out.
+  char* RoomEnd() const { return bytes_.get() + kCapacity; }
   // Write into room got from Reserve and return the end of what they wrote.
   static char* PutAt(char* at, std::string_view text) {
     if (text.size() <= kShort) [[likely]] {
@@ -123,6 +125,50 @@ class OutputBuffer {
   std::ostream& out_;
   std::unique_ptr<char[]> bytes_;
   std::size_t used_ = 0;
+};
+
+// A position in an OutputBuffer held in a local variable while a writer
+// stores many small pieces into reserved room: a store through a char
+// pointer may change any object, so the buffer's own fields would otherwise
+// be read again after each one. Bytes written through the cursor reach the
+// buffer at Commit; writes through the buffer itself go between a Commit and
+// a Resume.
+class OutputCursor {
+ public:
+  explicit OutputCursor(OutputBuffer& out)
+      : out_(out), at_(out.Reserve(0)), end_(out.RoomEnd()) {}
+
+  // Room for `n` bytes (at most kCapacity) at the returned pointer, to be
+  // written and then passed to Advance up to where they end.
+  char* Room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - at_) < n) [[unlikely]] {
+      out_.Commit(at_);
+      at_ = out_.Reserve(n);
+    }
+    return at_;
+  }
+  void Advance(char* to) { at_ = to; }
+  // Appends `text` of any size.
+  void Append(std::string_view text) {
+    if (text.size() <= OutputBuffer::kCapacity) [[likely]] {
+      Advance(OutputBuffer::PutAt(Room(text.size()), text));
+      return;
+    }
+    Commit().Append(text);
+    Resume();
+  }
+  // Hands what was written to the buffer, for writes through it.
+  OutputBuffer& Commit() {
+    out_.Commit(at_);
+    return out_;
+  }
+  // Goes on after what was written through the buffer.
+  void Resume() { at_ = out_.Reserve(0); }
+
+ private:
+  OutputBuffer& out_;
+  char* at_;
+  char* const end_;
 };
 
 }  // namespace owrender
