@@ -14,6 +14,11 @@ void OutputBuffer::AppendLarge(std::string_view text) {
   used_ = text.size();
 }
 
+void OutputBuffer::AppendLongLine(std::string_view text) {
+  Append(text);
+  Append('\n');
+}
+
 void OutputBuffer::AppendManySpaces(std::size_t count) {
   while (count > 0) {
     if (used_ == kCapacity) WriteOut();

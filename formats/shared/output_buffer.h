@@ -38,6 +38,19 @@ class OutputBuffer {
     if (used_ == kCapacity) WriteOut();
     bytes_[used_++] = c;
   }
+  // `text` and a line end, with one test for room when the text is short.
+  void AppendLine(std::string_view text) {
+    const std::size_t n = text.size();
+    const std::size_t used = used_;
+    if (n < kShort && kCapacity - used >= kShort) [[likely]] {
+      char* const at = bytes_.get() + used;
+      CopyShort(at, text.data(), n);
+      at[n] = '\n';
+      used_ = used + n + 1;
+      return;
+    }
+    AppendLongLine(text);
+  }
   // Room for `n` bytes (at most kCapacity) at the returned pointer, to be
   // written and then handed back, up to where they end, by Commit: for
   // writers that store blocks of a fixed size and keep only part of each.
@@ -120,6 +133,7 @@ class OutputBuffer {
     }
   }
   void AppendLarge(std::string_view text);
+  void AppendLongLine(std::string_view text);
   void AppendManySpaces(std::size_t count);
 
   std::ostream& out_;

@@ -4,7 +4,16 @@
 
 namespace owrender {
 
+// Nearly every paragraph is one of a body already begun.
 void TextRenderer::Take(owmodel::Paragraph& paragraph, const owmodel::DocumentFacts&) {
+  if (paragraph.region == owmodel::Region::kBody && body_started_) [[likely]] {
+    Write(paragraph);
+    return;
+  }
+  TakeBeforeBody(paragraph);
+}
+
+void TextRenderer::TakeBeforeBody(owmodel::Paragraph& paragraph) {
   switch (paragraph.region) {
     case owmodel::Region::kHeader:
       if (!header_started_) out_.Append("=== header ===\n");
@@ -37,8 +46,7 @@ void TextRenderer::End(const owmodel::DocumentFacts&) {
 }
 
 void TextRenderer::Write(const owmodel::Paragraph& paragraph) {
-  out_.Append(paragraph.PlainText());
-  out_.Append('\n');
+  out_.AppendLine(paragraph.PlainText());
 }
 
 }  // namespace owrender

@@ -26,6 +26,7 @@ class TextRenderer final : public ModelRenderer {
   void Take(owmodel::Paragraph& paragraph,
             const owmodel::DocumentFacts& document) override;
   void End(const owmodel::DocumentFacts& document) override;
+  [[gnu::noinline]] void TakeBeforeBody(owmodel::Paragraph& paragraph);
   void StartBody();
   void Write(const owmodel::Paragraph& paragraph);
 

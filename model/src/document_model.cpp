@@ -115,22 +115,40 @@ void DocumentModel::EnterRegion(Region region) {
 
 // A ruler holds for many paragraphs: its stops are copied into the open
 // paragraph only when they changed since they were, or when the sink took
-// the paragraph's own away.
+// the paragraph's own away. The indent is the paragraph's own
+// (paragraph_indent_), set when it closes.
 void DocumentModel::CaptureFormat() {
   ParagraphFormat& format = open_.format;
   format.alignment = alignment_.alignment();
-  format.indent = indent_;
   format.line_spacing = line_spacing_;
-  if (captured_stops_ != stops_version_ || format.tab_stops.size() != tab_stops_.size()) {
-    format.tab_stops = tab_stops_;
-    captured_stops_ = stops_version_;
+  if (captured_stops_ != stops_version_ || format.tab_stops.size() != tab_stops_.size())
+      [[unlikely]] {
+    CaptureTabStops();
   }
 }
 
+void DocumentModel::CaptureTabStops() {
+  open_.format.tab_stops = tab_stops_;
+  captured_stops_ = stops_version_;
+}
+
+// Mostly the first character after a break: it ends the paragraph, and
+// the next one starts with a run of it.
+void DocumentModel::OtherChar(uint32_t code, DocumentModel& model) {
+  model.OnOtherChar(code);
+}
+
 void DocumentModel::OnOtherChar(uint32_t code) {
-  SettleBreak();
-  if (code >= utf8_.size() || utf8_[code].size == 0) return;
-  AppendCharacter(utf8_[code]);
+  const bool shown = code < utf8_.size() && utf8_[code].size != 0;
+  if (break_pending_ && !announcing_) {
+    EndBrokenParagraph();
+    if (shown) {
+      open_.content.StartWith(PieceKind::kText, style_, utf8_[code]);
+      run_open_ = true;
+    }
+    return;
+  }
+  if (shown) AppendCharacter(utf8_[code]);
 }
 
 void DocumentModel::AppendCharacter(const owcodepage::Utf8Sequence& sequence) {

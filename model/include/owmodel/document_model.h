@@ -98,7 +98,7 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
       open_.content.AppendInPlace(utf8_[code]);
       return;
     }
-    OnOtherChar(code);
+    OtherChar(code, *this);
   }
   // The module calls these straight from the decoder: for every character,
   // tab, mark, soft line end, attribute toggle and tab stop.
@@ -138,8 +138,11 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
   void CloseParagraph(ParagraphEnd end);
   void CloseOpenParagraph(ParagraphEnd end);
   void EnterRegion(Region region);
-  // Kept out of OnChar, so that the fast path saves no registers.
-  [[gnu::noinline]] void OnOtherChar(uint32_t code);
+  // Kept out of OnChar, so that the fast path saves no registers: the
+  // character first and the model second, in the registers the module passes
+  // them to CharRoutine's function in, so that it moves nothing either.
+  void OnOtherChar(uint32_t code);
+  [[gnu::noinline]] static void OtherChar(uint32_t code, DocumentModel& model);
   void AppendCharacter(const owcodepage::Utf8Sequence& sequence);
   // A tab, the mark or a soft line end as a piece of its own, or as text
   // with plain text kept; the text after it goes on in a run in the style in
@@ -153,9 +156,12 @@ class OWMODEL_API DocumentModel final : public owhost::EventSink {
   void StyleChanged();
   // The format in force, into the open paragraph's.
   void CaptureFormat();
+  [[gnu::noinline]] void CaptureTabStops();
 
   ParagraphSink& sink_;
-  const owcodepage::Utf8Table& utf8_;
+  // A copy of the table, so that the character path reaches it from the
+  // model itself rather than through a pointer.
+  const owcodepage::Utf8Table utf8_;
   const bool styles_kept_;
   const bool plain_text_;  // Content::kPlainText
   Paragraph open_;

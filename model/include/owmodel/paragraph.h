@@ -219,6 +219,18 @@ class OWMODEL_API ParagraphContent {
     if (piece_end_ == piece_limit_) GrowPieces();
     *piece_end_++ = {kind, style, size()};
   }
+  // The first piece of an empty content, holding `sequence`.
+  void StartWith(PieceKind kind, const RunStyle& style,
+                 const owcodepage::Utf8Sequence& sequence) {
+    if (piece_end_ == piece_limit_ || bytes_.size() < sizeof sequence) [[unlikely]] {
+      Start(kind, style);
+      Append(sequence);
+      return;
+    }
+    *piece_end_++ = {kind, style, 0};
+    SetLimit();
+    AppendInPlace(sequence);
+  }
   // A piece of `kind` holding `sequence`, then a text run in `style`
   // started after it, in one step.
   void AppendSeparator(PieceKind kind, const RunStyle& style,
