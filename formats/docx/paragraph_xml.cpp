@@ -60,21 +60,11 @@ constexpr std::size_t kEntityMost = 5;
 // A paragraph's tags and properties other than its w:tabs and runs, at most.
 constexpr std::size_t kParagraphMost = 256;
 
-// A w:t's opening, stored in a block of a fixed size so that either is
-// copied whole and kept in part.
-struct TagBlock {
-  static constexpr std::size_t kSize = 32;
-  std::array<char, kSize> bytes{};
-  std::size_t size = 0;
-};
-constexpr TagBlock MakeTagBlock(std::string_view tag) {
-  TagBlock block;
-  for (const char c : tag) block.bytes[block.size++] = c;
-  return block;
-}
-// By whether the text's spaces are kept.
-constexpr std::array<TagBlock, 2> kTextStarts = {MakeTagBlock("<w:t>"),
-                                                 MakeTagBlock(kPreservingTextStart)};
+// A w:t's opening, by whether the text's spaces are kept.
+using TextStartBlock = TagBlock<32>;
+constexpr std::array<TextStartBlock, 2> kTextStarts = {
+    MakeTagBlock<TextStartBlock::kSize>("<w:t>"),
+    MakeTagBlock<TextStartBlock::kSize>(kPreservingTextStart)};
 
 // Text of at most this many bytes is looked at and copied as two words of
 // eight.
@@ -199,8 +189,10 @@ ParagraphXml::ParagraphXml(const PageLayout& page)
                                                     : 0) {
   for (std::size_t set = 0; set < 16; ++set) {
     const auto attributes = static_cast<owmodel::AttributeSet>(set);
-    run_starts_[0][set] = MakeRunStart(attributes, true, kBodyHalfPoints);
-    run_starts_[1][set] = MakeRunStart(attributes, false, kBodyHalfPoints);
+    run_starts_[0][set] = MakeTagBlock<RunStartBlock::kSize>(
+        MakeRunStart(attributes, true, kBodyHalfPoints));
+    run_starts_[1][set] = MakeTagBlock<RunStartBlock::kSize>(
+        MakeRunStart(attributes, false, kBodyHalfPoints));
   }
   // Every property, in the other font and a size of the most digits.
   run_start_most_ = MakeRunStart(0x0F, false, kMaxHalfPoints).size();
@@ -226,7 +218,7 @@ void ParagraphXml::Write(const ParagraphView& paragraph, zip::ByteBuffer& out) {
       if (run_open) at = Put(at, "</w:r>");
       const bool body_font =
           !paragraph.body_font || piece.style.font == *paragraph.body_font;
-      at = Put(at, RunStart(piece.style, body_font));
+      at = PutRunStart(piece.style, body_font, at);
       run_open = true;
       run_style = piece.style;
     }
@@ -383,23 +375,33 @@ uint32_t ParagraphXml::TabbedLineReach(const ParagraphView& paragraph) const {
   return (widest + 1) * OW_TWIPS_PER_COLUMN;
 }
 
-std::string_view ParagraphXml::RunStart(const owmodel::RunStyle& style, bool body_font) {
-  if (style.char_height == kBodyHalfPoints) [[likely]]
-    return run_starts_[body_font ? 0 : 1][style.attributes & 0x0F];
+// Each piece's room holds a whole block.
+char* ParagraphXml::PutRunStart(const owmodel::RunStyle& style, bool body_font,
+                                char* at) {
+  if (style.char_height != kBodyHalfPoints) [[unlikely]]
+    return PutOtherRunStart(style, body_font, at);
+  const RunStartBlock& start = run_starts_[body_font ? 0 : 1][style.attributes & 0x0F];
+  std::memcpy(at, start.bytes.data(), RunStartBlock::kSize);
+  return at + start.size;
+}
+
+// Out of line: text in a size other than the body's is rare.
+[[gnu::noinline]] char* ParagraphXml::PutOtherRunStart(const owmodel::RunStyle& style,
+                                                       bool body_font, char* at) {
   if (other_run_start_.empty() || style != other_run_style_ ||
       body_font != other_run_body_font_) {
     other_run_start_ = MakeRunStart(style.attributes, body_font, style.char_height);
     other_run_style_ = style;
     other_run_body_font_ = body_font;
   }
-  return other_run_start_;
+  return Put(at, other_run_start_);
 }
 
 // A w:t with its text, the markup characters as entities and any control
 // character dropped.
 char* ParagraphXml::PutText(std::string_view text, zip::ByteBuffer& out, char* at) {
   if (text.size() <= kShortText) {
-    at = out.Room(at, TagBlock::kSize + kShortText + kTextEnd.size());
+    at = out.Room(at, TextStartBlock::kSize + kShortText + kTextEnd.size());
     if (char* const end = PutShortText(text, at)) [[likely]]
       return end;
   }
@@ -441,8 +443,8 @@ char* ParagraphXml::PutShortText(std::string_view text, char* at) {
   const uint64_t pairs = (spaces_low & (spaces_low >> 8 | spaces_high << 56)) |
                          (spaces_high & spaces_high >> 8);
   const bool keeps = n > 0 && (p[0] == ' ' || p[n - 1] == ' ' || pairs != 0);
-  const TagBlock& start = kTextStarts[keeps];
-  std::memcpy(at, start.bytes.data(), TagBlock::kSize);
+  const TextStartBlock& start = kTextStarts[keeps];
+  std::memcpy(at, start.bytes.data(), TextStartBlock::kSize);
   at += start.size;
   std::memcpy(at, p, kShortText);
   return Put(at + n, kTextEnd);

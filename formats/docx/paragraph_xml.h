@@ -39,6 +39,22 @@
 
 namespace owrender::docx {
 
+// Tags stored in a block of a fixed size, so that a block is copied whole
+// (a few vector moves, no call) and its first `size` bytes kept.
+template <std::size_t N>
+struct TagBlock {
+  static constexpr std::size_t kSize = N;
+  std::array<char, N> bytes{};
+  std::size_t size = 0;
+};
+// Tags longer than the block are refused (std::out_of_range).
+template <std::size_t N>
+constexpr TagBlock<N> MakeTagBlock(std::string_view tags) {
+  TagBlock<N> block;
+  for (const char c : tags) block.bytes.at(block.size++) = c;
+  return block;
+}
+
 class ParagraphXml {
  public:
   explicit ParagraphXml(const PageLayout& page);
@@ -50,7 +66,9 @@ class ParagraphXml {
   void UpdateTabs(std::span<const uint32_t> stops);
   // The w:pPr, if any, at `at`; returns its end.
   char* PutProperties(const ParagraphView& paragraph, char* at);
-  std::string_view RunStart(const owmodel::RunStyle& style, bool body_font);
+  // A run's start and properties at `at`; returns their end.
+  char* PutRunStart(const owmodel::RunStyle& style, bool body_font, char* at);
+  char* PutOtherRunStart(const owmodel::RunStyle& style, bool body_font, char* at);
   char* PutText(std::string_view text, zip::ByteBuffer& out, char* at);
   static char* PutShortText(std::string_view text, char* at);
 
@@ -66,8 +84,10 @@ class ParagraphXml {
   std::vector<uint32_t> tabs_columns_;  // and their columns
   std::string tabs_;
   // A run's start and properties in the body size, by font (the body font
-  // first) and attribute set.
-  std::array<std::array<std::string, 16>, 2> run_starts_;
+  // first) and attribute set: every property in the other font fills 127
+  // bytes.
+  using RunStartBlock = TagBlock<128>;
+  std::array<std::array<RunStartBlock, 16>, 2> run_starts_;
   // The last run start made in any other size, and what it was made for.
   std::string other_run_start_;
   owmodel::RunStyle other_run_style_;
