@@ -11,12 +11,12 @@ OW_EXPORT uint16_t VwStreamOpen(BufferedStream* stream, uint16_t /*unused1*/,
                                 uintptr_t /*unused2*/, void* file_info,
                                 FilterProc* proc) {
   if (stream == nullptr || proc == nullptr) return OW_ERR_END_OF_DATA;
-  return owfilter::OpenDocument(stream, proc->document.state, file_info);
+  return owfilter::OpenDocument(stream, proc->document, file_info);
 }
 
 OW_EXPORT uint16_t VwStreamSeek(BufferedStream* stream, FilterProc* proc) {
   if (stream == nullptr || proc == nullptr) return OW_ERR_END_OF_DATA;
-  return owfilter::SeekDocument(stream, proc->document.state);
+  return owfilter::SeekDocument(stream, proc->document);
 }
 
 OW_EXPORT uint16_t VwStreamRead(BufferedStream* stream, FilterProc* proc) {

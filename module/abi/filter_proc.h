@@ -18,8 +18,8 @@ static_assert(offsetof(FilterProc, document.state.save) == 0);
 static_assert(offsetof(FilterProc, document.routines) == OW_DOC_STATE_SIZE);
 static_assert(offsetof(FilterProc, document.routines.user1) == 1424);
 static_assert(offsetof(FilterProc, document.routines.user2) == 1432);
-static_assert(offsetof(FilterProc, self) == 1440);
-static_assert(sizeof(FilterProc) == 1448);
+static_assert(offsetof(FilterProc, self) == 1720);
+static_assert(sizeof(FilterProc) == 1728);
 
 // SODummy as a routine-table entry: it stands for every routine the host
 // has not installed.

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "decoder/doc_state.h"
+#include "decoder/stop_index.h"
 #include "routines/output_routines.h"
 
 namespace owfilter {
@@ -14,6 +15,7 @@ namespace owfilter {
 struct Document {
   DocState state;           // zero until VwStreamOpen sets it up
   OutputRoutines routines;  // zero until VwLocalUp, VwSetSoRtn, VwSetUser
+  StopIndex stop_index;     // set with the state's stops, by ParseRuler
 };
 
 static_assert(offsetof(Document, state) == 0);

@@ -18,7 +18,8 @@ void FillFileInfo(unsigned char* info) {
 
 }  // namespace
 
-uint16_t OpenDocument(BufferedStream* s, DocState& d, void* file_info) {
+uint16_t OpenDocument(BufferedStream* s, Document& document, void* file_info) {
+  DocState& d = document.state;
   std::memset(&d, 0, sizeof d);
   if (file_info != nullptr) FillFileInfo(static_cast<unsigned char*>(file_info));
   // The other fields start at zero.
@@ -27,14 +28,15 @@ uint16_t OpenDocument(BufferedStream* s, DocState& d, void* file_info) {
   save.LineSpacing = owformat::kDefaultLineSpacing;
   save.FontIndex = owformat::kInitialFont;
   save.CharHeight = owformat::kInitialCharHeight;
-  const uint16_t result = ParseRuler(s, d);
+  const uint16_t result = ParseRuler(s, d, document.stop_index);
   Reposition(s, owformat::kTextStart);
   return result;
 }
 
-uint16_t SeekDocument(BufferedStream* s, DocState& d) {
+uint16_t SeekDocument(BufferedStream* s, Document& document) {
+  DocState& d = document.state;
   Reposition(s, d.save.RulerOffset);
-  const uint16_t result = ParseRuler(s, d);
+  const uint16_t result = ParseRuler(s, d, document.stop_index);
   Reposition(s, d.save.ResumeOffset);
   return result;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "decoder/doc_state.h"
+#include "decoder/document.h"
 #include "reader/buffered_stream.h"
 
 namespace owfilter {
@@ -12,11 +12,11 @@ namespace owfilter {
 // A fresh state with the starting values, the initial ruler read where the
 // reader stands, and the reader left at the text's start. file_info, unless
 // null, receives the format's description. Returns ParseRuler's result.
-uint16_t OpenDocument(BufferedStream* s, DocState& d, void* file_info);
+uint16_t OpenDocument(BufferedStream* s, Document& document, void* file_info);
 
 // Reads the ruler at the saved RulerOffset again and leaves the reader at
 // the saved ResumeOffset. Returns ParseRuler's result.
-uint16_t SeekDocument(BufferedStream* s, DocState& d);
+uint16_t SeekDocument(BufferedStream* s, Document& document);
 
 }  // namespace owfilter
 

@@ -1,9 +1,11 @@
 #include "decoder/token_decoder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "decoder/ruler.h"
 #include "decoder/state_announcements.h"
+#include "decoder/stop_index.h"
 #include "owformat/facts.h"
 #include "routines/routine_calls.h"
 
@@ -187,7 +189,8 @@ class Decoder {
       case token::kRuler:
         d_.save.RulerOffset = CurrentOffset(s_);
         // A cut ruler reports nothing and meets the end of the data next.
-        if (ParseRuler(s_, d_) == 0) EmitLineSpacing(r_, d_.save.LineSpacing);
+        if (ParseRuler(s_, d_, document_.stop_index) == 0)
+          EmitLineSpacing(r_, d_.save.LineSpacing);
         EmitTabStops(document_);
         break;
       case token::kBlockEnd:
@@ -207,18 +210,23 @@ class Decoder {
   // column of its own. No routine is called here, so that none of these
   // values has to live across a call.
   void MoveToStop(bool reported) {
+    const StopIndex& index = document_.stop_index;
     const uint32_t m = static_cast<uint8_t>(column_);
     const int32_t count = d_.TabCount;
     uint32_t target = 0;
     // With no open stop beyond the column no stop is left, also when a
     // ruler has left fewer stops than the line used.
     int32_t next_index = count;
-    for (int32_t i = tab_index_; i < count; ++i) {
-      const uint32_t stop = d_.TabColumns[i];
-      if (stop > m) {
-        target = stop;
-        next_index = i + 1;
-        break;
+    if (m < index.limit) {
+      // The stops before the index's entry lie at or before the column.
+      for (int32_t i = std::max<int32_t>(tab_index_, index.first_beyond[m]); i < count;
+           ++i) {
+        const uint32_t stop = d_.TabColumns[i];
+        if (stop > m) {
+          target = stop;
+          next_index = i + 1;
+          break;
+        }
       }
     }
     auto column = static_cast<uint16_t>(column_ + (reported ? 1 : 0));
