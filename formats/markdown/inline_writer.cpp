@@ -408,23 +408,11 @@ void MarkdownInlineWriter::Gap::Add(std::string_view whitespace) {
     out_.Append("&#32;");
     other.remove_prefix(1);
   }
-  out_.Append(other);
-  WriteSpaces(spaces);
+  if (!other.empty()) out_.Append(other);
+  out_.AppendSpaces(spaces);
   gap_.Clear();
   line_start_ = false;
   digits_only_ = false;
-}
-
-[[gnu::always_inline]] inline void MarkdownInlineWriter::WriteSpaces(uint32_t count) {
-  constexpr std::string_view kSpaces = "                                ";
-  if (count <= 4) {
-    for (; count > 0; --count) out_.Append(' ');
-    return;
-  }
-  for (; count > kSpaces.size(); count -= static_cast<uint32_t>(kSpaces.size())) {
-    out_.Append(kSpaces);
-  }
-  out_.Append(kSpaces.substr(0, count));
 }
 
 // What a paragraph line must not start with: a heading, block quote, list

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -178,7 +179,6 @@ class MarkdownInlineWriter {
   void Push(Styles style);  // opens the style
   void Pop();               // closes the innermost open style
   void WriteGap();
-  void WriteSpaces(uint32_t count);
   void StyledText(std::string_view text, owmodel::AttributeSet attributes);
   void WriteLineStart(std::string_view& text);
   void WriteEscaped(std::string_view text) {
@@ -188,10 +188,24 @@ class MarkdownInlineWriter {
     }
     if (next_special_ == specials_.size() ||
         specials_[next_special_] >= offset + text.size()) {
-      out_.Append(text);
+      WritePlain(text, offset);
       return;
     }
     WriteSpecials(text, offset);
+  }
+  // Text needing no backslash, at `offset` in the text begun with. Short
+  // text with kPlainBlock bytes of that text from where it starts is copied
+  // as a block of that size, without a branch on its length: the bytes
+  // after it are written over by what follows.
+  static constexpr std::size_t kPlainBlock = 32;
+  void WritePlain(std::string_view text, std::size_t offset) {
+    if (text.size() <= kPlainBlock && text_.size() - offset >= kPlainBlock) [[likely]] {
+      char* const at = out_.Reserve(kPlainBlock);
+      std::memcpy(at, text.data(), kPlainBlock);
+      out_.Commit(at + text.size());
+      return;
+    }
+    out_.Append(text);
   }
   void WriteSpecials(std::string_view text, std::size_t offset);
   // The first byte of a space or of U+00A0, and the last.

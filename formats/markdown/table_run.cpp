@@ -1,6 +1,7 @@
 #include "markdown/table_run.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,11 +23,16 @@ uint32_t CellAfter(const owmodel::TabTarget& tab, uint32_t cell) {
 
 // " |" `count` times, which ends a cell and the `count` - 1 empty ones
 // after it, and with `space` the space that starts the next.
-void AppendBorders(OutputBuffer& out, uint32_t count, bool space) {
+[[gnu::always_inline]] inline void AppendBorders(OutputBuffer& out, uint32_t count,
+                                                 bool space) {
   constexpr std::string_view kBorders = " | | | | | | | | | | | | | | | | ";
   constexpr uint32_t kMost = kBorders.size() / 2;
   for (; count > kMost; count -= kMost) out.Append(kBorders.substr(0, 2 * kMost));
-  out.Append(kBorders.substr(0, 2 * count + (space ? 1 : 0)));
+  // Stored whole, without a branch on the length, and kept up to where the
+  // borders end.
+  char* const at = out.Reserve(kBorders.size());
+  std::memcpy(at, kBorders.data(), kBorders.size());
+  out.Commit(at + 2 * count + (space ? 1 : 0));
 }
 
 // Whether the text holds more than spaces and U+00A0.
@@ -81,8 +87,8 @@ void TableRun::Add(owmodel::Paragraph& row) {
 
 void TableRun::AddCells(const owmodel::Paragraph& row) {
   const Cells cells = WriteCells(row);
-  row_cells_.push_back(cells.count);
   columns_ = std::max(columns_, cells.count);
+  row_cells_.push_back(columns_);
   wide_row_ = wide_row_ || cells.filled >= 2;
 }
 
@@ -121,8 +127,12 @@ TableRun::Cells TableRun::WriteCells(const owmodel::Paragraph& row) {
         counted = false;
       });
   cell_text_.End();
-  rows_out_.Append(" |\n");
   cells.count = cell + 1;
+  // Padded to the widest row so far, so that the rows from the widest on
+  // are complete.
+  AppendBorders(rows_out_, 1 + std::max(columns_, cells.count) - cells.count,
+                /*space=*/false);
+  rows_out_.Append('\n');
   return cells;
 }
 
@@ -186,16 +196,14 @@ void TableRun::WriteTable(MarkdownBlockWriter& writer) {
   const std::string_view rows = rows_text_.view();
   std::size_t begin = 0;
   for (const uint32_t cells : row_cells_) {
+    if (cells == columns_) break;
     const std::size_t end = rows.find('\n', begin);
-    if (cells == columns_) {
-      out.Append(rows.substr(begin, end + 1 - begin));
-    } else {
-      out.Append(rows.substr(begin, end - begin));
-      AppendBorders(out, columns_ - cells, /*space=*/false);
-      out.Append('\n');
-    }
+    out.Append(rows.substr(begin, end - begin));
+    AppendBorders(out, columns_ - cells, /*space=*/false);
+    out.Append('\n');
     begin = end + 1;
   }
+  out.Append(rows.substr(begin));
 }
 
 }  // namespace owrender

@@ -63,7 +63,7 @@ class TableRun {
   bool wide_row_ = false;                            // a row fills two cells or more
   bool table_ = false;                               // and there are two rows or more
   uint32_t columns_ = 0;                             // the most cells of a row
-  std::vector<uint32_t> row_cells_;                  // each row's cells
+  std::vector<uint32_t> row_cells_;                  // each row's cells, as padded
   std::ostringstream rows_text_;                     // the rows' cells, a line each
   OutputBuffer rows_out_;                            // gathers for rows_text_
   MarkdownInlineWriter cell_text_;                   // writes into rows_out_

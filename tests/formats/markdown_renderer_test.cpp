@@ -175,6 +175,10 @@ TEST(MarkdownRenderer, TabbedLinesSharingARulerAreATable) {
       {"a cell goes to the column of the stop its tab reaches",
        "{ruler 4,8,20}long text{tab}x\na{tab}b\n",
        "| | | | |\n|---|---|---|---|\n| long text | | | x |\n| a | b | | |\n"},
+      {"rows narrower than a later one are padded to it",
+       "{ruler 4,8,12}a{tab}b\nc{tab}d{tab}e\nf{tab}g{tab}h{tab}i\nj{tab}k\n",
+       "| | | | |\n|---|---|---|---|\n| a | b | | |\n| c | d | e | |\n| f | g | h | i |\n"
+       "| j | k | | |\n"},
       {"cells keep their styles and spaces", "{ruler 10}{b}a{b} {tab} *\n{tab}b{tab}\n",
        "| | | |\n|---|---|---|\n| **a**&#32; | &#32;\\* | |\n|  | b |  |\n"},
       {"one tabbed line is no table: tabs become spaces to their stop",
