@@ -49,11 +49,16 @@ constexpr Block kFooter = {
 // What text content replaces.
 struct HtmlEscape {
   std::string_view operator()(char c) const { return TextEntity(c); }
-  // Whether eight bytes may hold one to replace: '<' and '>' are the two
-  // bytes that are '>' with bit 1 set.
+  // Whether eight bytes hold one to replace: a comparison with each, all
+  // eight bytes at once.
   bool MayHold(uint64_t word) const {
-    return (word_bytes::AnyEqual(word, '&') |
-            word_bytes::AnyEqual(word | (word_bytes::kOnes * 2), '>')) != 0;
+    using Lanes = uint8_t __attribute__((vector_size(8)));
+    Lanes bytes;
+    std::memcpy(&bytes, &word, sizeof bytes);
+    const auto hits = (bytes == '&') | (bytes == '<') | (bytes == '>');
+    uint64_t any;
+    std::memcpy(&any, &hits, sizeof any);
+    return any != 0;
   }
 };
 
