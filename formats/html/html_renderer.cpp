@@ -319,8 +319,11 @@ void HtmlRenderer::OpenParagraph(OutputCursor& cursor,
   cursor.Resume();
 }
 
-// The open elements' count is kept in a local while tags are stored.
-char* HtmlRenderer::ChangeStyleAt(char* at, const owmodel::RunStyle& style) {
+// Inline in the loop over the runs, nearly every one of which changes the
+// style on attribute-heavy documents; the open elements' count is kept in a
+// local while tags are stored.
+[[gnu::always_inline]] inline char* HtmlRenderer::ChangeStyleAt(
+    char* at, const owmodel::RunStyle& style) {
   const bool span = style.font != initial_style_.font ||
                     style.char_height != initial_style_.char_height;
   const bool same_span = span && style.font == inline_style_.font &&
