@@ -49,11 +49,16 @@ constexpr Block kFooter = {
 // What text content replaces.
 struct HtmlEscape {
   std::string_view operator()(char c) const { return TextEntity(c); }
-  // Whether eight bytes may hold one to replace: '<' and '>' are the two
-  // bytes that are '>' with bit 1 set.
+  // Whether eight bytes hold one to replace: a comparison with each, all
+  // eight bytes at once.
   bool MayHold(uint64_t word) const {
-    return (word_bytes::AnyEqual(word, '&') |
-            word_bytes::AnyEqual(word | (word_bytes::kOnes * 2), '>')) != 0;
+    using Lanes = uint8_t __attribute__((vector_size(8)));
+    Lanes bytes;
+    std::memcpy(&bytes, &word, sizeof bytes);
+    const auto hits = (bytes == '&') | (bytes == '<') | (bytes == '>');
+    uint64_t any;
+    std::memcpy(&any, &hits, sizeof any);
+    return any != 0;
   }
 };
 
@@ -230,41 +235,46 @@ void HtmlRenderer::StartDocument(const owmodel::Paragraph* first) {
   out_.Append("pt\">\n");
 }
 
+// A paragraph's pieces are written at a cursor.
 void HtmlRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
-  OpenParagraph(paragraph);
+  OutputCursor cursor(out_);
+  OpenParagraph(cursor, paragraph);
   paragraph.ForEachRun([&](const owmodel::Piece& piece) {
     switch (piece.kind) {
       case owmodel::PieceKind::kText:
       case owmodel::PieceKind::kMark:
         // A copy, so that the piece's address stays in the loop and its
         // fields in registers.
-        SetStyle(owmodel::RunStyle(piece.style));
-        WriteEscaped(piece.text);
+        WriteRun(cursor, owmodel::RunStyle(piece.style), piece.text);
         break;
       case owmodel::PieceKind::kTab:
-        WriteSpaces(piece.tab.column - piece.tab.from);
+        cursor.AppendSpaces(piece.tab.column - piece.tab.from);
         break;
       case owmodel::PieceKind::kLineBreak:
-        out_.Append("<br>");
+        cursor.Append("<br>");
         break;
     }
   });
-  CloseInline();
+  // Closes every inline element.
+  cursor.Advance(CloseInlineAt(cursor.Room(TagText::kBlock * kMaxInline), 0));
+  inline_set_style_ = kNoStyle;
   // An empty paragraph still takes a line.
   if (paragraph.empty() || paragraph.content.EndsWith(owmodel::PieceKind::kLineBreak)) {
-    out_.Append("<br>");
+    cursor.Append("<br>");
   }
-  out_.Append("</p>\n");
+  cursor.Append("</p>\n");
+  cursor.Commit();
 }
 
-void HtmlRenderer::OpenParagraph(const owmodel::Paragraph& paragraph) {
+void HtmlRenderer::OpenParagraph(OutputCursor& cursor,
+                                 const owmodel::Paragraph& paragraph) {
   const owmodel::ParagraphFormat& format = paragraph.format;
   // The start tag is written into room for its longest form.
   constexpr std::size_t kMaxTag =
       sizeof "<p style=\";text-align:center;line-height:pt;padding-left:ch;"
              "text-indent:-ch\">" +
       kFragmentParagraphStyle.size() + kMaxDecimal + 2 * OutputBuffer::kMaxNumber;
-  char* at = OutputBuffer::PutAt(out_.Reserve(kMaxTag), "<p");
+  char* at = OutputBuffer::PutAt(cursor.Room(kMaxTag), "<p");
   bool styled = false;
   auto declare = [&](std::string_view declaration) {
     at = OutputBuffer::PutAt(at, styled ? ";" : " style=\"");
@@ -288,10 +298,32 @@ void HtmlRenderer::OpenParagraph(const owmodel::Paragraph& paragraph) {
   }
   if (styled) *at++ = '"';
   *at++ = '>';
-  out_.Commit(at);
+  cursor.Advance(at);
 }
 
-void HtmlRenderer::ChangeStyle(const owmodel::RunStyle& style) {
+// One reservation for the style's tags and the text, when it is short and
+// plain.
+[[gnu::always_inline]] inline void HtmlRenderer::WriteRun(OutputCursor& cursor,
+                                                          const owmodel::RunStyle& style,
+                                                          std::string_view text) {
+  constexpr std::size_t kMaxStyleChange =
+      TagText::kBlock * (kMaxInline + owmodel::kAttributes.size()) + kMaxSpanTag;
+  char* at = cursor.Room(kMaxStyleChange + kMaxPlainPut);
+  if (!(style == inline_set_style_)) at = ChangeStyleAt(at, style);
+  if (char* const end = TryPutPlain(at, text, HtmlEscape())) [[likely]] {
+    cursor.Advance(end);
+    return;
+  }
+  cursor.Advance(at);
+  AppendEscaped(cursor.Commit(), text, HtmlEscape());
+  cursor.Resume();
+}
+
+// Inline in the loop over the runs, nearly every one of which changes the
+// style on attribute-heavy documents; the open elements' count is kept in a
+// local while tags are stored.
+[[gnu::always_inline]] inline char* HtmlRenderer::ChangeStyleAt(
+    char* at, const owmodel::RunStyle& style) {
   const bool span = style.font != initial_style_.font ||
                     style.char_height != initial_style_.char_height;
   const bool same_span = span && style.font == inline_style_.font &&
@@ -303,19 +335,18 @@ void HtmlRenderer::ChangeStyle(const owmodel::RunStyle& style) {
   for (; keep < inline_count_ && (kept_if >> inline_[keep] & 1u) != 0; ++keep)
     kept |= 1u << inline_[keep];
   inline_set_style_ = style;
-  inline_set_ = true;
-  char* at = out_.Reserve(
-      TagText::kBlock * (inline_.size() + owmodel::kAttributes.size()) + kMaxSpanTag);
   at = CloseInlineAt(at, keep);
   if (span && !(kept & kSpanBit)) at = OpenSpanAt(at, style);
   // The attributes to open, in the table's order.
+  std::size_t count = inline_count_;
   for (unsigned opening = style.attributes & ~kept; opening != 0;
        opening &= opening - 1) {
     const auto attribute = static_cast<uint8_t>(std::countr_zero(opening));
     at = kTags[attribute].open.WriteAt(at);
-    inline_[inline_count_++] = attribute;
+    inline_[count++] = attribute;
   }
-  out_.Commit(at);
+  inline_count_ = count;
+  return at;
 }
 
 // Out of line: a span opens far less often than the style changes.
@@ -338,18 +369,12 @@ void HtmlRenderer::ChangeStyle(const owmodel::RunStyle& style) {
   return at;
 }
 
-void HtmlRenderer::CloseInline() {
-  inline_set_ = false;
-  if (inline_count_ == 0) return;
-  out_.Commit(CloseInlineAt(out_.Reserve(TagText::kBlock * inline_.size()), 0));
-}
-
 char* HtmlRenderer::CloseInlineAt(char* at, std::size_t keep) {
-  while (inline_count_ > keep) at = kTags[inline_[--inline_count_]].close.WriteAt(at);
+  std::size_t count = inline_count_;
+  while (count > keep) at = kTags[inline_[--count]].close.WriteAt(at);
+  inline_count_ = keep;
   return at;
 }
-
-void HtmlRenderer::WriteSpaces(uint32_t count) { out_.AppendSpaces(count); }
 
 void HtmlRenderer::WriteDecimal(uint32_t value, uint32_t divisor) {
   out_.Commit(PutDecimalAt(out_.Reserve(kMaxDecimal), value, divisor));

@@ -59,6 +59,7 @@ class HtmlRenderer final : public ModelRenderer {
   // and height by the index after them; AttributeSet bits, with one more.
   static constexpr uint8_t kSpanIndex = owmodel::kAttributes.size();
   static constexpr unsigned kSpanBit = 1u << kSpanIndex;
+  static constexpr std::size_t kMaxInline = kSpanIndex + 1;
 
   void Take(owmodel::Paragraph& paragraph,
             const owmodel::DocumentFacts& document) override;
@@ -69,26 +70,23 @@ class HtmlRenderer final : public ModelRenderer {
   void Enter(Element element, const owmodel::Paragraph* first);
   void StartDocument(const owmodel::Paragraph* first);
   void WriteParagraph(const owmodel::Paragraph& paragraph);
-  void OpenParagraph(const owmodel::Paragraph& paragraph);
+  void OpenParagraph(OutputCursor& cursor, const owmodel::Paragraph& paragraph);
+  // Writes a run's text at the cursor, after what its style changes.
+  void WriteRun(OutputCursor& cursor, const owmodel::RunStyle& style,
+                std::string_view text);
   // Leaves open the inline elements `style` keeps, closes the rest and
-  // opens what it adds.
-  void SetStyle(const owmodel::RunStyle& style) {
-    if (!inline_set_ || !(style == inline_set_style_)) ChangeStyle(style);
-  }
-  void ChangeStyle(const owmodel::RunStyle& style);
+  // opens what it adds, at `at`; returns the end of what it wrote.
+  char* ChangeStyleAt(char* at, const owmodel::RunStyle& style);
   // Writes at `at` the start tag of the span of `style`'s font and height;
   // returns its end.
   char* OpenSpanAt(char* at, const owmodel::RunStyle& style);
   static constexpr std::size_t kMaxSpanTag =
       sizeof "<span data-font=\"\" style=\"font-size:.00pt\">" +
       2 * OutputBuffer::kMaxNumber;
-  // Closes every inline element.
-  void CloseInline();
   // Writes at `at` the end tags of the inline elements after the first
   // `keep`; returns the end of what it wrote.
   char* CloseInlineAt(char* at, std::size_t keep);
   void WriteEscaped(std::string_view text);
-  void WriteSpaces(uint32_t count);
   void WriteDecimal(uint32_t value, uint32_t divisor);
   static constexpr std::size_t kMaxDecimal = OutputBuffer::kMaxNumber + 3;
   // Writes what WriteDecimal writes at `at`; returns its end.
@@ -113,12 +111,13 @@ class HtmlRenderer final : public ModelRenderer {
   std::vector<owmodel::Paragraph> waiting_;
   std::vector<owmodel::Paragraph> footer_;
   // The inline elements open, outermost first, and the style they give.
-  std::array<uint8_t, kSpanIndex + 1> inline_;
+  std::array<uint8_t, kMaxInline> inline_;
   std::size_t inline_count_ = 0;
   owmodel::RunStyle inline_style_;  // font and height of the span, when open
-  // The open elements are those of inline_set_style_.
-  bool inline_set_ = false;
-  owmodel::RunStyle inline_set_style_;
+  // The style the open elements give; no run's style between paragraphs.
+  static_assert(owmodel::kAttributes.size() < 8);
+  static constexpr owmodel::RunStyle kNoStyle = {.attributes = 0xff};
+  owmodel::RunStyle inline_set_style_ = kNoStyle;
 };
 
 }  // namespace owrender

@@ -173,18 +173,12 @@ void JsonRenderer::End(const owmodel::DocumentFacts& document) {
 void JsonRenderer::WriteText(OutputCursor& cursor, char separator, std::string_view text,
                              const owmodel::RunStyle& style) {
   constexpr std::string_view kStart = "\n         {\"type\": \"text\", \"text\": \"";
-  constexpr std::size_t kShortText = 64;
   constexpr std::size_t kRunEndRoom =
       sizeof(AttributeList::bytes) + sizeof(RunNumbers::bytes);
-  char* at = cursor.Room(1 + kStart.size() + kShortText + kRunEndRoom);
+  char* at = cursor.Room(1 + kStart.size() + kMaxPlainPut + kRunEndRoom);
   *at = separator;
   at = OutputBuffer::PutAt(at + 1, kStart);
-  char* text_end = nullptr;
-  if (text.size() - 1 <= 15) {
-    text_end = TryPutShortPlain(text, JsonEscape(), [at] { return at; });
-  } else if (text.size() <= kShortText && !MayNeedEscape(text, JsonEscape())) {
-    text_end = OutputBuffer::PutAt(at, text);
-  }
+  char* text_end = TryPutPlain(at, text, JsonEscape());
   if (text_end == nullptr) [[unlikely]] {
     cursor.Advance(at);
     cursor.Commit();

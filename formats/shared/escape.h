@@ -146,6 +146,21 @@ template <typename Escape, typename Room>
   return at + size;
 }
 
+// The longest text TryPutPlain stores.
+inline constexpr std::size_t kMaxPlainPut = 64;
+
+// Stores `text` at `at`, which has room for kMaxPlainPut bytes, when it is
+// at most that long and holds no byte to replace, and returns where it
+// ends; null, with nothing stored, otherwise.
+template <typename Escape>
+[[gnu::always_inline]] inline char* TryPutPlain(char* at, std::string_view text,
+                                                const Escape& escape) {
+  if (text.size() - 1 <= 15) return TryPutShortPlain(text, escape, [at] { return at; });
+  if (text.size() <= kMaxPlainPut && !MayNeedEscape(text, escape))
+    return OutputBuffer::PutAt(at, text);
+  return nullptr;
+}
+
 // Appends `text` of 4 to 16 bytes when it holds no byte to replace; false,
 // with nothing appended, when it may hold one.
 template <typename Escape>
@@ -170,6 +185,19 @@ template <typename Escape>
     return;
   }
   AppendReplacing(out, text, escape);
+}
+
+// The same at a cursor.
+template <typename Escape>
+[[gnu::always_inline]] inline void AppendEscaped(OutputCursor& cursor,
+                                                 std::string_view text,
+                                                 const Escape& escape) {
+  if (char* const end = TryPutPlain(cursor.Room(kMaxPlainPut), text, escape)) [[likely]] {
+    cursor.Advance(end);
+    return;
+  }
+  AppendEscaped(cursor.Commit(), text, escape);
+  cursor.Resume();
 }
 
 }  // namespace owrender

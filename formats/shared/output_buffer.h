@@ -83,11 +83,11 @@ class OutputBuffer {
     at[1] = static_cast<char>('0' + value % 10);
     return at + 2;
   }
-  // `count` spaces; a few are stored as a block of a fixed size.
+  // `count` spaces; up to kSpaceBlock are stored as a block of that size.
+  static constexpr std::size_t kSpaceBlock = 32;
   void AppendSpaces(std::size_t count) {
-    constexpr std::size_t kBlock = 32;
-    if (count <= kBlock && kCapacity - used_ >= kBlock) [[likely]] {
-      std::memset(bytes_.get() + used_, ' ', kBlock);
+    if (count <= kSpaceBlock && kCapacity - used_ >= kSpaceBlock) [[likely]] {
+      std::memset(bytes_.get() + used_, ' ', kSpaceBlock);
       used_ += count;
       return;
     }
@@ -169,6 +169,17 @@ class OutputCursor {
       return;
     }
     Commit().Append(text);
+    Resume();
+  }
+  // Appends `count` spaces, as OutputBuffer::AppendSpaces.
+  void AppendSpaces(std::size_t count) {
+    if (count <= OutputBuffer::kSpaceBlock) [[likely]] {
+      char* const at = Room(OutputBuffer::kSpaceBlock);
+      std::memset(at, ' ', OutputBuffer::kSpaceBlock);
+      Advance(at + count);
+      return;
+    }
+    Commit().AppendSpaces(count);
     Resume();
   }
   // Hands what was written to the buffer, for writes through it.
