@@ -61,10 +61,10 @@ constexpr std::size_t kEntityMost = 5;
 constexpr std::size_t kParagraphMost = 256;
 
 // A w:t's opening, by whether the text's spaces are kept.
-using TextStartBlock = TagBlock<32>;
+using TextStartBlock = FixedBlock<32>;
 constexpr std::array<TextStartBlock, 2> kTextStarts = {
-    MakeTagBlock<TextStartBlock::kSize>("<w:t>"),
-    MakeTagBlock<TextStartBlock::kSize>(kPreservingTextStart)};
+    MakeFixedBlock<TextStartBlock::kSize>("<w:t>"),
+    MakeFixedBlock<TextStartBlock::kSize>(kPreservingTextStart)};
 
 // Text of at most this many bytes is looked at and copied as two words of
 // eight.
@@ -189,9 +189,9 @@ ParagraphXml::ParagraphXml(const PageLayout& page)
                                                     : 0) {
   for (std::size_t set = 0; set < 16; ++set) {
     const auto attributes = static_cast<owmodel::AttributeSet>(set);
-    run_starts_[0][set] = MakeTagBlock<RunStartBlock::kSize>(
+    run_starts_[0][set] = MakeFixedBlock<RunStartBlock::kSize>(
         MakeRunStart(attributes, true, kBodyHalfPoints));
-    run_starts_[1][set] = MakeTagBlock<RunStartBlock::kSize>(
+    run_starts_[1][set] = MakeFixedBlock<RunStartBlock::kSize>(
         MakeRunStart(attributes, false, kBodyHalfPoints));
   }
   // Every property, in the other font and a size of the most digits.
@@ -381,8 +381,7 @@ char* ParagraphXml::PutRunStart(const owmodel::RunStyle& style, bool body_font,
   if (style.char_height != kBodyHalfPoints) [[unlikely]]
     return PutOtherRunStart(style, body_font, at);
   const RunStartBlock& start = run_starts_[body_font ? 0 : 1][style.attributes & 0x0F];
-  std::memcpy(at, start.bytes.data(), RunStartBlock::kSize);
-  return at + start.size;
+  return start.WriteAt(at);
 }
 
 // Out of line: text in a size other than the body's is rare.
@@ -444,8 +443,7 @@ char* ParagraphXml::PutShortText(std::string_view text, char* at) {
                          (spaces_high & spaces_high >> 8);
   const bool keeps = n > 0 && (p[0] == ' ' || p[n - 1] == ' ' || pairs != 0);
   const TextStartBlock& start = kTextStarts[keeps];
-  std::memcpy(at, start.bytes.data(), TextStartBlock::kSize);
-  at += start.size;
+  at = start.WriteAt(at);
   std::memcpy(at, p, kShortText);
   return Put(at + n, kTextEnd);
 }

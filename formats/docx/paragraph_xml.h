@@ -35,25 +35,10 @@
 
 #include "owrender/page_layout.h"
 #include "paragraph_batch.h"
+#include "shared/fixed_block.h"
 #include "zip/byte_buffer.h"
 
 namespace owrender::docx {
-
-// Tags stored in a block of a fixed size, so that a block is copied whole
-// (a few vector moves, no call) and its first `size` bytes kept.
-template <std::size_t N>
-struct TagBlock {
-  static constexpr std::size_t kSize = N;
-  std::array<char, N> bytes{};
-  std::size_t size = 0;
-};
-// Tags longer than the block are refused (std::out_of_range).
-template <std::size_t N>
-constexpr TagBlock<N> MakeTagBlock(std::string_view tags) {
-  TagBlock<N> block;
-  for (const char c : tags) block.bytes.at(block.size++) = c;
-  return block;
-}
 
 class ParagraphXml {
  public:
@@ -86,7 +71,7 @@ class ParagraphXml {
   // A run's start and properties in the body size, by font (the body font
   // first) and attribute set: every property in the other font fills 127
   // bytes.
-  using RunStartBlock = TagBlock<128>;
+  using RunStartBlock = FixedBlock<128>;
   std::array<std::array<RunStartBlock, 16>, 2> run_starts_;
   // The last run start made in any other size, and what it was made for.
   std::string other_run_start_;

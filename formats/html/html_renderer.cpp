@@ -9,6 +9,7 @@
 #include "owfilter/host_routines.h"
 #include "owformat/facts.h"
 #include "shared/escape.h"
+#include "shared/fixed_block.h"
 
 namespace owrender {
 namespace {
@@ -62,22 +63,11 @@ struct HtmlEscape {
   }
 };
 
+// A tag copied whole and kept in part.
+using TagText = FixedBlock<8>;
 // The start and end tags of each attribute's element, by its index in the
 // attribute table, and the end tag of the span of a font and height after
 // them.
-struct TagText {
-  static constexpr std::size_t kBlock = 8;  // copied whole, kept in part
-  std::array<char, kBlock> bytes{};
-  std::size_t size = 0;
-  constexpr void Add(std::string_view text) {
-    for (const char c : text) bytes[size++] = c;
-  }
-  // Writes the tag at `to`, which has room for kBlock bytes; returns its end.
-  char* WriteAt(char* to) const {
-    std::memcpy(to, bytes.data(), kBlock);
-    return to + size;
-  }
-};
 struct Tags {
   TagText open;
   TagText close;
@@ -256,7 +246,7 @@ void HtmlRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
     }
   });
   // Closes every inline element.
-  cursor.Advance(CloseInlineAt(cursor.Room(TagText::kBlock * kMaxInline), 0));
+  cursor.Advance(CloseInlineAt(cursor.Room(TagText::kSize * kMaxInline), 0));
   inline_set_style_ = kNoStyle;
   // An empty paragraph still takes a line.
   if (paragraph.empty() || paragraph.content.EndsWith(owmodel::PieceKind::kLineBreak)) {
@@ -307,7 +297,7 @@ void HtmlRenderer::OpenParagraph(OutputCursor& cursor,
                                                           const owmodel::RunStyle& style,
                                                           std::string_view text) {
   constexpr std::size_t kMaxStyleChange =
-      TagText::kBlock * (kMaxInline + owmodel::kAttributes.size()) + kMaxSpanTag;
+      TagText::kSize * (kMaxInline + owmodel::kAttributes.size()) + kMaxSpanTag;
   char* at = cursor.Room(kMaxStyleChange + kMaxPlainPut);
   if (!(style == inline_set_style_)) at = ChangeStyleAt(at, style);
   if (char* const end = TryPutPlain(at, text, HtmlEscape())) [[likely]] {
