@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "shared/escape.h"
+#include "shared/fixed_block.h"
 
 namespace owrender {
 namespace {
@@ -54,14 +55,7 @@ struct JsonEscape {
 };
 
 // What follows a run's text up to its font, for every set of attributes.
-struct AttributeList {
-  std::array<char, 80> bytes{};
-  std::size_t size = 0;
-  constexpr void Add(std::string_view text) {
-    for (const char c : text) bytes[size++] = c;
-  }
-  std::string_view view() const { return {bytes.data(), size}; }
-};
+using AttributeList = FixedBlock<80>;
 constexpr std::array<AttributeList, 1u << owmodel::kAttributes.size()> kAttributeLists =
     [] {
       std::array<AttributeList, 1u << owmodel::kAttributes.size()> lists{};
@@ -81,20 +75,15 @@ constexpr std::array<AttributeList, 1u << owmodel::kAttributes.size()> kAttribut
     }();
 
 // A paragraph's object up to its indent, left-aligned or centred.
-struct ParagraphStart {
-  std::array<char, 48> bytes{};
-  std::size_t size = 0;
-  constexpr explicit ParagraphStart(std::string_view alignment) {
-    for (const std::string_view part :
-         {std::string_view("      {\"alignment\": \""), alignment,
-          std::string_view("\", \"indent\": ")}) {
-      for (const char c : part) bytes[size++] = c;
-    }
-  }
-};
+using ParagraphStart = FixedBlock<48>;
+constexpr ParagraphStart MakeParagraphStart(std::string_view alignment) {
+  ParagraphStart start;
+  start.Add("      {\"alignment\": \"").Add(alignment).Add("\", \"indent\": ");
+  return start;
+}
 constexpr std::array<ParagraphStart, 2> kParagraphStarts = {
-    ParagraphStart(owmodel::AlignmentName(owmodel::Alignment::kLeft)),
-    ParagraphStart(owmodel::AlignmentName(owmodel::Alignment::kCentre))};
+    MakeParagraphStart(owmodel::AlignmentName(owmodel::Alignment::kLeft)),
+    MakeParagraphStart(owmodel::AlignmentName(owmodel::Alignment::kCentre))};
 
 }  // namespace
 
@@ -173,8 +162,7 @@ void JsonRenderer::End(const owmodel::DocumentFacts& document) {
 void JsonRenderer::WriteText(OutputCursor& cursor, char separator, std::string_view text,
                              const owmodel::RunStyle& style) {
   constexpr std::string_view kStart = "\n         {\"type\": \"text\", \"text\": \"";
-  constexpr std::size_t kRunEndRoom =
-      sizeof(AttributeList::bytes) + sizeof(RunNumbers::bytes);
+  constexpr std::size_t kRunEndRoom = AttributeList::kSize + sizeof(RunNumbers::bytes);
   char* at = cursor.Room(1 + kStart.size() + kMaxPlainPut + kRunEndRoom);
   *at = separator;
   at = OutputBuffer::PutAt(at + 1, kStart);
@@ -192,8 +180,7 @@ void JsonRenderer::WriteText(OutputCursor& cursor, char separator, std::string_v
 // Both parts are copied whole, of the size of their room.
 char* JsonRenderer::PutRunEnd(char* at, const owmodel::RunStyle& style) {
   const AttributeList& list = kAttributeLists[style.attributes];
-  std::memcpy(at, list.bytes.data(), list.bytes.size());
-  at += list.size;
+  at = list.WriteAt(at);
   if (style.font != numbers_.font || style.char_height != numbers_.char_height)
       [[unlikely]] {
     FormRunNumbers(style.font, style.char_height);
@@ -243,14 +230,13 @@ void JsonRenderer::PutParagraphHead(OutputCursor& cursor,
                                     const owmodel::ParagraphFormat& format) {
   const ParagraphStart& start =
       kParagraphStarts[format.alignment == owmodel::Alignment::kCentre];
-  char* at = cursor.Room(2 + sizeof(start.bytes) + OutputBuffer::kMaxNumber);
+  char* at = cursor.Room(2 + ParagraphStart::kSize + OutputBuffer::kMaxNumber);
   // ",\n" after a paragraph, "\n" before the first.
   at[0] = list_empty_ ? '\n' : ',';
   at[1] = '\n';
   at += 2 - list_empty_;
   list_empty_ = false;
-  std::memcpy(at, start.bytes.data(), sizeof(start.bytes));
-  cursor.Advance(OutputBuffer::PutNumberAt(at + start.size, format.indent));
+  cursor.Advance(OutputBuffer::PutNumberAt(start.WriteAt(at), format.indent));
   cursor.Append(RulerFields(format));
 }
 
