@@ -139,6 +139,19 @@ uint32_t RulerColumns(const std::vector<uint32_t>& stops) {
   AppendEscaped(out_, text, HtmlEscape());
 }
 
+// Inline in Take: nearly every paragraph goes on in the element open.
+[[gnu::always_inline]] inline void HtmlRenderer::Place(owmodel::Paragraph& paragraph) {
+  if (paragraph.region == owmodel::Region::kFooter) [[unlikely]] {
+    footer_.push_back(std::move(paragraph));
+    return;
+  }
+  const Element element =
+      paragraph.region == owmodel::Region::kHeader ? Element::kHeader : Element::kBody;
+  if (element != open_) [[unlikely]]
+    Enter(element, &paragraph);
+  WriteParagraph(paragraph);
+}
+
 void HtmlRenderer::Take(owmodel::Paragraph& paragraph,
                         const owmodel::DocumentFacts& document) {
   document_ = document;
@@ -146,7 +159,8 @@ void HtmlRenderer::Take(owmodel::Paragraph& paragraph,
     waiting_.push_back(std::move(paragraph));
     return;
   }
-  WriteWaiting();
+  if (!waiting_.empty()) [[unlikely]]
+    WriteWaiting();
   Place(paragraph);
 }
 
@@ -163,16 +177,6 @@ void HtmlRenderer::End(const owmodel::DocumentFacts& document) {
   out_.Append("</article>\n");
   if (!options_.html_fragment) out_.Append("</body>\n</html>\n");
   out_.Finish();
-}
-
-void HtmlRenderer::Place(owmodel::Paragraph& paragraph) {
-  if (paragraph.region == owmodel::Region::kFooter) {
-    footer_.push_back(std::move(paragraph));
-    return;
-  }
-  Enter(paragraph.region == owmodel::Region::kHeader ? Element::kHeader : Element::kBody,
-        &paragraph);
-  WriteParagraph(paragraph);
 }
 
 void HtmlRenderer::WriteWaiting() {
@@ -225,11 +229,13 @@ void HtmlRenderer::StartDocument(const owmodel::Paragraph* first) {
   out_.Append("pt\">\n");
 }
 
-// A paragraph's pieces are written at a cursor.
+// A paragraph's pieces are written at a cursor, one by one: a mark between
+// text of its style is written as the run it would join, no tag between
+// them, so the walk need not look for runs to join.
 void HtmlRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
   OutputCursor cursor(out_);
   OpenParagraph(cursor, paragraph);
-  paragraph.ForEachRun([&](const owmodel::Piece& piece) {
+  paragraph.ForEachPiece([&](const owmodel::Piece& piece) {
     switch (piece.kind) {
       case owmodel::PieceKind::kText:
       case owmodel::PieceKind::kMark:

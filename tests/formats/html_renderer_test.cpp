@@ -43,6 +43,10 @@ TEST(HtmlRenderer, WritesParagraphContentAndFormat) {
        "Text c\nEmitBreak 1\nEmitSpecialChar 4\nText d\nEmitProperty 8 2 0 0\nText e\n"
        "EmitBreak 1\nText f\nEmitBreak 1\n",
        p + "\"><b>a b<i>c<br>d</i></b><i>e</i></p>\n" + p + "\"><i>f</i></p>"},
+      {"a mark goes with the text of its style around it, else in its own",
+       "Text a\nEmitSpecialChar 6\nText b\nEmitProperty 8 2 1 0\nEmitSpecialChar 6\n"
+       "EmitProperty 8 2 0 0\nText c\nEmitSpecialChar 6\nEmitBreak 1\n",
+       p + "\">a\u00a0b<b>\u00a0</b>c\u00a0</p>"},
       {"soft line end and empty paragraph",
        "Text a\nEmitBreak 1\nEmitSpecialChar 4\nText b\nEmitBreak 1\nEmitBreak 1\n",
        p + "\">a<br>b</p>\n" + p + "\"><br></p>"},
