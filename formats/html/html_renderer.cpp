@@ -235,13 +235,14 @@ void HtmlRenderer::StartDocument(const owmodel::Paragraph* first) {
 void HtmlRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
   OutputCursor cursor(out_);
   OpenParagraph(cursor, paragraph);
+  OpenInline open;
   paragraph.ForEachPiece([&](const owmodel::Piece& piece) {
     switch (piece.kind) {
       case owmodel::PieceKind::kText:
       case owmodel::PieceKind::kMark:
         // A copy, so that the piece's address stays in the loop and its
         // fields in registers.
-        WriteRun(cursor, owmodel::RunStyle(piece.style), piece.text);
+        WriteRun(cursor, open, owmodel::RunStyle(piece.style), piece.text);
         break;
       case owmodel::PieceKind::kTab:
         cursor.AppendSpaces(piece.tab.column - piece.tab.from);
@@ -252,8 +253,7 @@ void HtmlRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
     }
   });
   // Closes every inline element.
-  cursor.Advance(CloseInlineAt(cursor.Room(TagText::kSize * kMaxInline), 0));
-  inline_set_style_ = kNoStyle;
+  cursor.Advance(CloseInlineAt(cursor.Room(TagText::kSize * kMaxInline), open, 0));
   // An empty paragraph still takes a line.
   if (paragraph.empty() || paragraph.content.EndsWith(owmodel::PieceKind::kLineBreak)) {
     cursor.Append("<br>");
@@ -300,12 +300,13 @@ void HtmlRenderer::OpenParagraph(OutputCursor& cursor,
 // One reservation for the style's tags and the text, when it is short and
 // plain.
 [[gnu::always_inline]] inline void HtmlRenderer::WriteRun(OutputCursor& cursor,
+                                                          OpenInline& open,
                                                           const owmodel::RunStyle& style,
-                                                          std::string_view text) {
+                                                          std::string_view text) const {
   constexpr std::size_t kMaxStyleChange =
       TagText::kSize * (kMaxInline + owmodel::kAttributes.size()) + kMaxSpanTag;
   char* at = cursor.Room(kMaxStyleChange + kMaxPlainPut);
-  if (!(style == inline_set_style_)) at = ChangeStyleAt(at, style);
+  if (!(style == open.style)) at = ChangeStyleAt(at, open, style);
   if (char* const end = TryPutPlain(at, text, HtmlEscape())) [[likely]] {
     cursor.Advance(end);
     return;
@@ -319,35 +320,39 @@ void HtmlRenderer::OpenParagraph(OutputCursor& cursor,
 // style on attribute-heavy documents; the open elements' count is kept in a
 // local while tags are stored.
 [[gnu::always_inline]] inline char* HtmlRenderer::ChangeStyleAt(
-    char* at, const owmodel::RunStyle& style) {
+    char* at, OpenInline& open, const owmodel::RunStyle& style) const {
   const bool span = style.font != initial_style_.font ||
                     style.char_height != initial_style_.char_height;
-  const bool same_span = span && style.font == inline_style_.font &&
-                         style.char_height == inline_style_.char_height;
+  const bool same_span =
+      span && style.font == open.span.font && style.char_height == open.span.char_height;
   // Keep the open elements, from the outermost, while the style has them.
   const unsigned kept_if = style.attributes | (same_span ? kSpanBit : 0u);
   std::size_t keep = 0;
   unsigned kept = 0;
-  for (; keep < inline_count_ && (kept_if >> inline_[keep] & 1u) != 0; ++keep)
-    kept |= 1u << inline_[keep];
-  inline_set_style_ = style;
-  at = CloseInlineAt(at, keep);
-  if (span && !(kept & kSpanBit)) at = OpenSpanAt(at, style);
+  for (; keep < open.count && (kept_if >> open.elements[keep] & 1u) != 0; ++keep)
+    kept |= 1u << open.elements[keep];
+  open.style = style;
+  at = CloseInlineAt(at, open, keep);
+  std::size_t count = open.count;
+  if (span && !(kept & kSpanBit)) {
+    at = PutSpanAt(at, style);
+    open.elements[count++] = kSpanIndex;
+    open.span = style;
+  }
   // The attributes to open, in the table's order.
-  std::size_t count = inline_count_;
   for (unsigned opening = style.attributes & ~kept; opening != 0;
        opening &= opening - 1) {
     const auto attribute = static_cast<uint8_t>(std::countr_zero(opening));
     at = kTags[attribute].open.WriteAt(at);
-    inline_[count++] = attribute;
+    open.elements[count++] = attribute;
   }
-  inline_count_ = count;
+  open.count = count;
   return at;
 }
 
 // Out of line: a span opens far less often than the style changes.
-[[gnu::noinline]] char* HtmlRenderer::OpenSpanAt(char* at,
-                                                 const owmodel::RunStyle& style) {
+[[gnu::noinline]] char* HtmlRenderer::PutSpanAt(char* at,
+                                                const owmodel::RunStyle& style) const {
   at = OutputBuffer::PutAt(at, "<span");
   if (style.font != initial_style_.font) {
     at = OutputBuffer::PutAt(at, " data-font=\"");
@@ -360,15 +365,15 @@ void HtmlRenderer::OpenParagraph(OutputCursor& cursor,
     at = OutputBuffer::PutAt(at, "pt\"");
   }
   *at++ = '>';
-  inline_[inline_count_++] = kSpanIndex;
-  inline_style_ = style;
   return at;
 }
 
-char* HtmlRenderer::CloseInlineAt(char* at, std::size_t keep) {
-  std::size_t count = inline_count_;
-  while (count > keep) at = kTags[inline_[--count]].close.WriteAt(at);
-  inline_count_ = keep;
+[[gnu::always_inline]] inline char* HtmlRenderer::CloseInlineAt(char* at,
+                                                                OpenInline& open,
+                                                                std::size_t keep) {
+  std::size_t count = open.count;
+  while (count > keep) at = kTags[open.elements[--count]].close.WriteAt(at);
+  open.count = keep;
   return at;
 }
 

@@ -71,21 +71,36 @@ class HtmlRenderer final : public ModelRenderer {
   void StartDocument(const owmodel::Paragraph* first);
   void WriteParagraph(const owmodel::Paragraph& paragraph);
   void OpenParagraph(OutputCursor& cursor, const owmodel::Paragraph& paragraph);
+
+  // The style the open elements give; no run's style before a paragraph's
+  // first run.
+  static_assert(owmodel::kAttributes.size() < 8);
+  static constexpr owmodel::RunStyle kNoStyle = {.attributes = 0xff};
+  // The inline elements open in the paragraph being written, outermost
+  // first, and the style they give. The paragraph's end closes them all, so
+  // that this lives in a local while a paragraph is written, where the
+  // stores of the output's bytes cannot change it.
+  struct OpenInline {
+    std::array<uint8_t, kMaxInline> elements;
+    std::size_t count = 0;
+    owmodel::RunStyle span;  // font and height of the span, when open
+    owmodel::RunStyle style = kNoStyle;
+  };
   // Writes a run's text at the cursor, after what its style changes.
-  void WriteRun(OutputCursor& cursor, const owmodel::RunStyle& style,
-                std::string_view text);
+  void WriteRun(OutputCursor& cursor, OpenInline& open, const owmodel::RunStyle& style,
+                std::string_view text) const;
   // Leaves open the inline elements `style` keeps, closes the rest and
   // opens what it adds, at `at`; returns the end of what it wrote.
-  char* ChangeStyleAt(char* at, const owmodel::RunStyle& style);
+  char* ChangeStyleAt(char* at, OpenInline& open, const owmodel::RunStyle& style) const;
   // Writes at `at` the start tag of the span of `style`'s font and height;
   // returns its end.
-  char* OpenSpanAt(char* at, const owmodel::RunStyle& style);
+  char* PutSpanAt(char* at, const owmodel::RunStyle& style) const;
   static constexpr std::size_t kMaxSpanTag =
       sizeof "<span data-font=\"\" style=\"font-size:.00pt\">" +
       2 * OutputBuffer::kMaxNumber;
   // Writes at `at` the end tags of the inline elements after the first
   // `keep`; returns the end of what it wrote.
-  char* CloseInlineAt(char* at, std::size_t keep);
+  static char* CloseInlineAt(char* at, OpenInline& open, std::size_t keep);
   void WriteEscaped(std::string_view text);
   void WriteDecimal(uint32_t value, uint32_t divisor);
   static constexpr std::size_t kMaxDecimal = OutputBuffer::kMaxNumber + 3;
@@ -110,14 +125,6 @@ class HtmlRenderer final : public ModelRenderer {
   // Closed before the first font and height were known, in document order.
   std::vector<owmodel::Paragraph> waiting_;
   std::vector<owmodel::Paragraph> footer_;
-  // The inline elements open, outermost first, and the style they give.
-  std::array<uint8_t, kMaxInline> inline_;
-  std::size_t inline_count_ = 0;
-  owmodel::RunStyle inline_style_;  // font and height of the span, when open
-  // The style the open elements give; no run's style between paragraphs.
-  static_assert(owmodel::kAttributes.size() < 8);
-  static constexpr owmodel::RunStyle kNoStyle = {.attributes = 0xff};
-  owmodel::RunStyle inline_set_style_ = kNoStyle;
 };
 
 }  // namespace owrender
