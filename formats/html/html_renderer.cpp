@@ -63,6 +63,26 @@ struct HtmlEscape {
   }
 };
 
+// Stores `text` of at most 16 bytes at `at`, which has room for 16, when it
+// holds no markup byte, and returns where it ends; null, with nothing
+// kept, when it holds one. The 16 bytes from the text's start must be
+// readable: they are looked at and copied whole, and only the text's own
+// count, so that a run's length takes no branch.
+[[gnu::always_inline]] inline char* TryPutShortPlainWhole(char* at,
+                                                          std::string_view text) {
+  using Lanes = uint8_t __attribute__((vector_size(16)));
+  constexpr Lanes kLane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  Lanes bytes;
+  std::memcpy(&bytes, text.data(), sizeof bytes);
+  const auto hits = ((bytes == '&') | (bytes == '<') | (bytes == '>')) &
+                    (kLane < static_cast<uint8_t>(text.size()));
+  uint64_t halves[2];
+  std::memcpy(halves, &hits, sizeof halves);
+  if ((halves[0] | halves[1]) != 0) return nullptr;
+  std::memcpy(at, &bytes, sizeof bytes);
+  return at + text.size();
+}
+
 // A tag copied whole and kept in part.
 using TagText = FixedBlock<8>;
 // The start and end tags of each attribute's element, by its index in the
@@ -236,13 +256,15 @@ void HtmlRenderer::WriteParagraph(const owmodel::Paragraph& paragraph) {
   OutputCursor cursor(out_);
   OpenParagraph(cursor, paragraph);
   OpenInline open;
+  const std::string_view bytes = paragraph.PlainText();
+  const char* const bytes_end = bytes.data() + bytes.size();
   paragraph.ForEachPiece([&](const owmodel::Piece& piece) {
     switch (piece.kind) {
       case owmodel::PieceKind::kText:
       case owmodel::PieceKind::kMark:
         // A copy, so that the piece's address stays in the loop and its
         // fields in registers.
-        WriteRun(cursor, open, owmodel::RunStyle(piece.style), piece.text);
+        WriteRun(cursor, open, owmodel::RunStyle(piece.style), piece.text, bytes_end);
         break;
       case owmodel::PieceKind::kTab:
         cursor.AppendSpaces(piece.tab.column - piece.tab.from);
@@ -298,16 +320,21 @@ void HtmlRenderer::OpenParagraph(OutputCursor& cursor,
 }
 
 // One reservation for the style's tags and the text, when it is short and
-// plain.
+// plain; text of at most 16 bytes that lie 16 or more before the end of the
+// paragraph's bytes (`bytes_end`) is looked at and copied as one block.
 [[gnu::always_inline]] inline void HtmlRenderer::WriteRun(OutputCursor& cursor,
                                                           OpenInline& open,
                                                           const owmodel::RunStyle& style,
-                                                          std::string_view text) const {
+                                                          std::string_view text,
+                                                          const char* bytes_end) const {
   constexpr std::size_t kMaxStyleChange =
       TagText::kSize * (kMaxInline + owmodel::kAttributes.size()) + kMaxSpanTag;
   char* at = cursor.Room(kMaxStyleChange + kMaxPlainPut);
   if (!(style == open.style)) at = ChangeStyleAt(at, open, style);
-  if (char* const end = TryPutPlain(at, text, HtmlEscape())) [[likely]] {
+  char* const end = text.size() <= 16 && bytes_end - text.data() >= 16
+                        ? TryPutShortPlainWhole(at, text)
+                        : TryPutPlain(at, text, HtmlEscape());
+  if (end != nullptr) [[likely]] {
     cursor.Advance(end);
     return;
   }

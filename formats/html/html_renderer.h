@@ -88,7 +88,7 @@ class HtmlRenderer final : public ModelRenderer {
   };
   // Writes a run's text at the cursor, after what its style changes.
   void WriteRun(OutputCursor& cursor, OpenInline& open, const owmodel::RunStyle& style,
-                std::string_view text) const;
+                std::string_view text, const char* bytes_end) const;
   // Leaves open the inline elements `style` keeps, closes the rest and
   // opens what it adds, at `at`; returns the end of what it wrote.
   char* ChangeStyleAt(char* at, OpenInline& open, const owmodel::RunStyle& style) const;

@@ -33,6 +33,10 @@ TEST(HtmlRenderer, WritesParagraphContentAndFormat) {
   const HtmlCase cases[] = {
       {"text is escaped", "Text a<b>&\"c\"\nEmitBreak 1\n",
        p + "\">a&lt;b&gt;&amp;\"c\"</p>"},
+      {"short runs are escaped far from the paragraph's end and near it",
+       "Text x<\nEmitProperty 8 2 1 0\nText 0123456789abcde>\nEmitProperty 8 2 0 0\n"
+       "Text 0123456789abcdef\nEmitProperty 8 2 1 0\nText y&\nEmitBreak 1\n",
+       p + "\">x&lt;<b>0123456789abcde&gt;</b>0123456789abcdef<b>y&amp;</b></p>"},
       {"an element stays open while the runs have its attribute",
        "EmitProperty 8 10 1 0\nText a\nEmitProperty 8 2 1 0\nText b\nEmitProperty 8 2 1 "
        "0\nEmitProperty 8 4 0 0\nText c\nEmitProperty 8 10 0 0\nEmitProperty 8 11 1 0\n"
