@@ -63,14 +63,15 @@ struct HtmlEscape {
   }
 };
 
-// Stores `text` of at most 16 bytes at `at`, which has room for 16, when it
-// holds no markup byte, and returns where it ends; null, with nothing
-// kept, when it holds one. The 16 bytes from the text's start must be
-// readable: they are looked at and copied whole, and only the text's own
-// count, so that a run's length takes no branch.
+// Stores `text` of at most kWholeBlock bytes at `at`, which has room for
+// kWholeBlock, when it holds no markup byte, and returns where it ends; null,
+// with nothing kept, when it holds one. The kWholeBlock bytes from the
+// text's start must be readable: they are looked at and copied whole, only
+// the text's own bytes counting, so that a run's length takes no branch.
+constexpr std::size_t kWholeBlock = 16;
 [[gnu::always_inline]] inline char* TryPutShortPlainWhole(char* at,
                                                           std::string_view text) {
-  using Lanes = uint8_t __attribute__((vector_size(16)));
+  using Lanes = uint8_t __attribute__((vector_size(kWholeBlock)));
   constexpr Lanes kLane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   Lanes bytes;
   std::memcpy(&bytes, text.data(), sizeof bytes);
@@ -320,8 +321,9 @@ void HtmlRenderer::OpenParagraph(OutputCursor& cursor,
 }
 
 // One reservation for the style's tags and the text, when it is short and
-// plain; text of at most 16 bytes that lie 16 or more before the end of the
-// paragraph's bytes (`bytes_end`) is looked at and copied as one block.
+// plain; text of at most kWholeBlock bytes that start kWholeBlock or more
+// before the end of the paragraph's bytes (`bytes_end`) is looked at and
+// copied as one block.
 [[gnu::always_inline]] inline void HtmlRenderer::WriteRun(OutputCursor& cursor,
                                                           OpenInline& open,
                                                           const owmodel::RunStyle& style,
@@ -331,9 +333,11 @@ void HtmlRenderer::OpenParagraph(OutputCursor& cursor,
       TagText::kSize * (kMaxInline + owmodel::kAttributes.size()) + kMaxSpanTag;
   char* at = cursor.Room(kMaxStyleChange + kMaxPlainPut);
   if (!(style == open.style)) at = ChangeStyleAt(at, open, style);
-  char* const end = text.size() <= 16 && bytes_end - text.data() >= 16
-                        ? TryPutShortPlainWhole(at, text)
-                        : TryPutPlain(at, text, HtmlEscape());
+  char* const end =
+      text.size() <= kWholeBlock &&
+              bytes_end - text.data() >= static_cast<std::ptrdiff_t>(kWholeBlock)
+          ? TryPutShortPlainWhole(at, text)
+          : TryPutPlain(at, text, HtmlEscape());
   if (end != nullptr) [[likely]] {
     cursor.Advance(end);
     return;
