@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "shared/escape.h"
+
 namespace owrender {
 namespace {
 
@@ -22,18 +24,33 @@ uint32_t CellAfter(const owmodel::TabTarget& tab, uint32_t cell) {
 }
 
 // " |" `count` times, which ends a cell and the `count` - 1 empty ones
-// after it, and with `space` the space that starts the next.
+// after it, and with `space` the space that starts the next, stored at `at`
+// with room for 2 * `count` + kBorders.size() bytes. Each block is stored
+// whole, without a branch on its length, and kept up to where the borders
+// end.
+constexpr std::string_view kBorders = " | | | | | | | | | | | | | | | | ";
+constexpr uint32_t kMostBorders = kBorders.size() / 2;
+
+[[gnu::always_inline]] inline char* PutBorders(char* at, uint32_t count, bool space) {
+  for (; count > kMostBorders; count -= kMostBorders) {
+    std::memcpy(at, kBorders.data(), kBorders.size());
+    at += 2 * kMostBorders;
+  }
+  std::memcpy(at, kBorders.data(), kBorders.size());
+  return at + 2 * count + (space ? 1 : 0);
+}
+
+// The same through the buffer, a block at a time.
 [[gnu::always_inline]] inline void AppendBorders(OutputBuffer& out, uint32_t count,
                                                  bool space) {
-  constexpr std::string_view kBorders = " | | | | | | | | | | | | | | | | ";
-  constexpr uint32_t kMost = kBorders.size() / 2;
-  for (; count > kMost; count -= kMost) out.Append(kBorders.substr(0, 2 * kMost));
-  // Stored whole, without a branch on the length, and kept up to where the
-  // borders end.
-  char* const at = out.Reserve(kBorders.size());
-  std::memcpy(at, kBorders.data(), kBorders.size());
-  out.Commit(at + 2 * count + (space ? 1 : 0));
+  for (; count > kMostBorders; count -= kMostBorders) {
+    out.Commit(PutBorders(out.Reserve(kBorders.size()), kMostBorders, false));
+  }
+  out.Commit(PutBorders(out.Reserve(kBorders.size()), count, space));
 }
+
+// The most columns a ruler's stops may reach for WritePlainCells.
+constexpr uint32_t kMostPlainColumns = 1u << 12;
 
 // Whether the text holds more than spaces and U+00A0.
 bool HoldsText(std::string_view text) {
@@ -65,6 +82,7 @@ void TableRun::Add(owmodel::Paragraph& row) {
   if (count_ == 0) {
     region_ = row.region;
     tab_stops_ = row.format.tab_stops;
+    ruler_fit_ = RulerFit::kUnknown;
   }
   ++count_;
   bytes_ += row.PlainText().size();
@@ -97,11 +115,13 @@ void TableRun::AddCells(const owmodel::Paragraph& row) {
 // stop it reaches.
 TableRun::Cells TableRun::WriteCells(const owmodel::Paragraph& row) {
   Cells cells;
+  cell_text_.BeginRow(row.PlainText());
+  if (WritePlainCells(row, cells)) return cells;
+  cell_text_.RewindRow();
   uint32_t cell = 0;
   bool counted = false;  // the cell is counted in `filled`
   bool written = false;  // the cell has text: the inline writer ends it
   rows_out_.Append("| ");
-  cell_text_.BeginRow(row.PlainText());
   cell_text_.BeginCell();
   row.ForEachRunWhere(
       [](const owmodel::RunStyle& a, const owmodel::RunStyle& b) {
@@ -134,6 +154,101 @@ TableRun::Cells TableRun::WriteCells(const owmodel::Paragraph& row) {
                 /*space=*/false);
   rows_out_.Append('\n');
   return cells;
+}
+
+bool TableRun::PlainRuler() {
+  if (ruler_fit_ != RulerFit::kUnknown) return ruler_fit_ == RulerFit::kPlain;
+  ruler_fit_ = RulerFit::kOther;
+  if (!std::is_sorted(tab_stops_.begin(), tab_stops_.end())) return false;
+  const uint32_t columns =
+      tab_stops_.empty() ? 0 : tab_stops_.back() / OW_TWIPS_PER_COLUMN;
+  if (columns > kMostPlainColumns) return false;
+  // A tab from a column reaches the first stop at or beyond the next
+  // column's start (as owmodel::ParagraphFormat::TabFrom finds it): stop i
+  // from the column of the stops before it up to its own.
+  stop_after_.resize(columns);
+  uint32_t from = 0;
+  for (uint32_t i = 0; i < tab_stops_.size(); ++i) {
+    const uint32_t to = tab_stops_[i] / OW_TWIPS_PER_COLUMN;
+    if (to <= from) continue;
+    std::fill(stop_after_.begin() + from, stop_after_.begin() + to,
+              StopReached{i + 1, to});
+    from = to;
+  }
+  ruler_fit_ = RulerFit::kPlain;
+  return true;
+}
+
+// The columns are counted as the model counts them (owmodel::Paragraph's
+// piece walk): from 0 at the row's start, a cell's characters, then the
+// column of the stop its tab reaches, or one more where it reaches none.
+bool TableRun::WritePlainCells(const owmodel::Paragraph& row, Cells& cells) {
+  if (row.raw_codes || !PlainRuler()) return false;
+  const std::string_view text = row.PlainText();
+  // Each cell's text written, a space and borders for each tab, the
+  // borders up to the widest row, and the blocks' slack.
+  const std::size_t room =
+      MarkdownInlineWriter::CellRoom(text.size()) + text.size() +
+      2 * (std::max<std::size_t>(columns_, tab_stops_.size() + text.size()) + 2) +
+      kBorders.size() + 2;
+  if (room > OutputBuffer::kCapacity) return false;
+  char* at = rows_out_.Reserve(room);
+  *at++ = '|';
+  *at++ = ' ';
+  uint32_t cell = 0;
+  uint32_t column = 0;
+  uint32_t filled = 0;
+  std::size_t cell_begin = 0;
+  // A character a byte, or else counted.
+  const bool ascii = word_bytes::IsAscii(text);
+  // Writes the cell's text, up to `end`; false, for the general path, if a
+  // U+00A0 stands at an edge.
+  auto put_cell = [&](std::size_t end) __attribute__((always_inline)) {
+    const std::string_view bytes = text.substr(cell_begin, end - cell_begin);
+    if (bytes.empty()) return true;
+    if (MarkdownInlineWriter::MayHaveSpaceAtEdge(bytes)) [[unlikely]] {
+      at = cell_text_.PutEdgedCellAt(at, bytes);
+      if (at == nullptr) return false;
+      filled += HoldsText(bytes);
+    } else {
+      at = cell_text_.PutCellAt(at, bytes);
+      ++filled;
+    }
+    column += ascii ? static_cast<uint32_t>(bytes.size()) : owmodel::CodePoints(bytes);
+    return true;
+  };
+  for (const owmodel::ParagraphContent::Stored& piece : row.content.pieces()) {
+    switch (piece.kind) {
+      case owmodel::PieceKind::kText:
+      case owmodel::PieceKind::kMark:
+        if (MarkdownInlineWriter::StylesOf(piece.style.attributes) != 0) return false;
+        break;
+      case owmodel::PieceKind::kTab: {
+        if (!put_cell(piece.begin)) return false;
+        uint32_t next = cell + 1;
+        if (column < stop_after_.size()) {
+          const StopReached stop = stop_after_[column];
+          next = std::max(stop.cell, next);
+          column = stop.column;
+        } else {
+          ++column;
+        }
+        at = PutBorders(at, next - cell, /*space=*/true);
+        cell = next;
+        cell_begin = piece.begin + 1;
+        break;
+      }
+      case owmodel::PieceKind::kLineBreak:
+        return false;
+    }
+  }
+  if (!put_cell(text.size())) return false;
+  cells.count = cell + 1;
+  cells.filled = filled;
+  at = PutBorders(at, 1 + std::max(columns_, cells.count) - cells.count, /*space=*/false);
+  *at++ = '\n';
+  rows_out_.Commit(at);
+  return true;
 }
 
 void TableRun::Hold(owmodel::Paragraph& row) {

@@ -45,12 +45,22 @@ class TableRun {
   void Flush(MarkdownBlockWriter& writer);
 
  private:
+  // Whether the run's ruler suits WritePlainCells.
+  enum class RulerFit : uint8_t { kUnknown, kPlain, kOther };
   struct Cells {
     uint32_t count = 0;   // one more than its tabs reach
     uint32_t filled = 0;  // cells that hold more than whitespace
   };
   // Writes the row's cells, `| a | b |` and a newline, into rows_text_.
   Cells WriteCells(const owmodel::Paragraph& row);
+  // The same for the common row, in one pass over its stored pieces: every
+  // piece is text or a mark in no style Markdown shows, or a tab, on an
+  // ascending ruler, and no cell has a U+00A0 at its edges. Returns false,
+  // having written nothing, for any other row.
+  bool WritePlainCells(const owmodel::Paragraph& row, Cells& cells);
+  // Whether the run's ruler suits WritePlainCells, with stop_after_ made
+  // for it.
+  bool PlainRuler();
   void AddCells(const owmodel::Paragraph& row);
   void Hold(owmodel::Paragraph& row);
   void ReleaseHeld();
@@ -67,6 +77,14 @@ class TableRun {
   std::ostringstream rows_text_;                     // the rows' cells, a line each
   OutputBuffer rows_out_;                            // gathers for rows_text_
   MarkdownInlineWriter cell_text_;                   // writes into rows_out_
+  RulerFit ruler_fit_ = RulerFit::kUnknown;
+  // For a plain ruler, where a tab from each column goes, up to the last
+  // stop's column (from which a tab reaches none).
+  struct StopReached {
+    uint32_t cell;    // the stop's index, plus one: the cell at its column
+    uint32_t column;  // the stop's column
+  };
+  std::vector<StopReached> stop_after_;
   // The rows until the run is a table; the first held_ are in use, the
   // rest keep their buffers.
   std::vector<owmodel::Paragraph> held_rows_;

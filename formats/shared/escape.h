@@ -34,6 +34,21 @@ constexpr uint64_t EqualBytes(uint64_t word, uint8_t byte) {
   return ~(((x & kLows) + kLows) | x) & kHighs;
 }
 
+// Whether every byte of the text is below 0x80, eight at a time.
+inline bool IsAscii(std::string_view text) {
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  uint64_t highs = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    highs |= word;
+  }
+  for (; i < n; ++i) highs |= static_cast<unsigned char>(p[i]);
+  return (highs & kHighs) == 0;
+}
+
 }  // namespace word_bytes
 
 // The entity that stands for a markup character in XML and HTML text:
