@@ -49,9 +49,6 @@ constexpr uint32_t kMostBorders = kBorders.size() / 2;
   out.Commit(PutBorders(out.Reserve(kBorders.size()), count, space));
 }
 
-// The most columns a ruler's stops may reach for WritePlainCells.
-constexpr uint32_t kMostPlainColumns = 1u << 12;
-
 // Whether the text holds more than spaces and U+00A0.
 bool HoldsText(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -82,7 +79,6 @@ void TableRun::Add(owmodel::Paragraph& row) {
   if (count_ == 0) {
     region_ = row.region;
     tab_stops_ = row.format.tab_stops;
-    ruler_fit_ = RulerFit::kUnknown;
   }
   ++count_;
   bytes_ += row.PlainText().size();
@@ -92,7 +88,10 @@ void TableRun::Add(owmodel::Paragraph& row) {
     Hold(row);
     return;
   }
-  if (count_ == 2) AddCells(held_rows_.front());
+  if (count_ == 2) {
+    SetStopColumns();
+    AddCells(held_rows_.front());
+  }
   AddCells(row);
   if (table_) return;
   table_ = wide_row_;
@@ -156,34 +155,25 @@ TableRun::Cells TableRun::WriteCells(const owmodel::Paragraph& row) {
   return cells;
 }
 
-bool TableRun::PlainRuler() {
-  if (ruler_fit_ != RulerFit::kUnknown) return ruler_fit_ == RulerFit::kPlain;
-  ruler_fit_ = RulerFit::kOther;
-  if (!std::is_sorted(tab_stops_.begin(), tab_stops_.end())) return false;
-  const uint32_t columns =
-      tab_stops_.empty() ? 0 : tab_stops_.back() / OW_TWIPS_PER_COLUMN;
-  if (columns > kMostPlainColumns) return false;
-  // A tab from a column reaches the first stop at or beyond the next
-  // column's start (as owmodel::ParagraphFormat::TabFrom finds it): stop i
-  // from the column of the stops before it up to its own.
-  stop_after_.resize(columns);
-  uint32_t from = 0;
-  for (uint32_t i = 0; i < tab_stops_.size(); ++i) {
-    const uint32_t to = tab_stops_[i] / OW_TWIPS_PER_COLUMN;
-    if (to <= from) continue;
-    std::fill(stop_after_.begin() + from, stop_after_.begin() + to,
-              StopReached{i + 1, to});
-    from = to;
-  }
-  ruler_fit_ = RulerFit::kPlain;
-  return true;
+// A tab from a column reaches the first stop at or beyond the next
+// column's start (as owmodel::ParagraphFormat::TabFrom finds it), the first
+// whose column lies beyond, or none: then it goes one column on.
+void TableRun::SetStopColumns() {
+  stop_columns_.clear();
+  if (!std::is_sorted(tab_stops_.begin(), tab_stops_.end())) return;
+  for (const uint32_t stop : tab_stops_)
+    stop_columns_.push_back(stop / OW_TWIPS_PER_COLUMN);
+  stop_columns_.push_back(kNoStopColumn);
 }
 
 // The columns are counted as the model counts them (owmodel::Paragraph's
 // piece walk): from 0 at the row's start, a cell's characters, then the
 // column of the stop its tab reaches, or one more where it reaches none.
+// On an ascending ruler each tab's stop lies at or after the previous
+// tab's, so the row's tabs look through the stops once; a column stays far
+// below kNoStopColumn (a stop's column and the row's characters).
 bool TableRun::WritePlainCells(const owmodel::Paragraph& row, Cells& cells) {
-  if (row.raw_codes || !PlainRuler()) return false;
+  if (row.raw_codes || stop_columns_.empty()) return false;
   const std::string_view text = row.PlainText();
   // Each cell's text written, a space and borders for each tab, the
   // borders up to the widest row, and the blocks' slack.
@@ -198,6 +188,7 @@ bool TableRun::WritePlainCells(const owmodel::Paragraph& row, Cells& cells) {
   uint32_t cell = 0;
   uint32_t column = 0;
   uint32_t filled = 0;
+  std::size_t stop = 0;  // the first stop that may lie beyond the column
   std::size_t cell_begin = 0;
   // A character a byte, or else counted.
   const bool ascii = word_bytes::IsAscii(text);
@@ -225,11 +216,11 @@ bool TableRun::WritePlainCells(const owmodel::Paragraph& row, Cells& cells) {
         break;
       case owmodel::PieceKind::kTab: {
         if (!put_cell(piece.begin)) return false;
+        while (stop_columns_[stop] <= column) ++stop;
         uint32_t next = cell + 1;
-        if (column < stop_after_.size()) {
-          const StopReached stop = stop_after_[column];
-          next = std::max(stop.cell, next);
-          column = stop.column;
+        if (stop + 1 < stop_columns_.size()) {
+          next = std::max(static_cast<uint32_t>(stop) + 1, next);
+          column = stop_columns_[stop];
         } else {
           ++column;
         }

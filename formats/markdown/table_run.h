@@ -45,8 +45,6 @@ class TableRun {
   void Flush(MarkdownBlockWriter& writer);
 
  private:
-  // Whether the run's ruler suits WritePlainCells.
-  enum class RulerFit : uint8_t { kUnknown, kPlain, kOther };
   struct Cells {
     uint32_t count = 0;   // one more than its tabs reach
     uint32_t filled = 0;  // cells that hold more than whitespace
@@ -58,9 +56,8 @@ class TableRun {
   // ascending ruler, and no cell has a U+00A0 at its edges. Returns false,
   // having written nothing, for any other row.
   bool WritePlainCells(const owmodel::Paragraph& row, Cells& cells);
-  // Whether the run's ruler suits WritePlainCells, with stop_after_ made
-  // for it.
-  bool PlainRuler();
+  // Sets stop_columns_ for the run's ruler.
+  void SetStopColumns();
   void AddCells(const owmodel::Paragraph& row);
   void Hold(owmodel::Paragraph& row);
   void ReleaseHeld();
@@ -77,14 +74,10 @@ class TableRun {
   std::ostringstream rows_text_;                     // the rows' cells, a line each
   OutputBuffer rows_out_;                            // gathers for rows_text_
   MarkdownInlineWriter cell_text_;                   // writes into rows_out_
-  RulerFit ruler_fit_ = RulerFit::kUnknown;
-  // For a plain ruler, where a tab from each column goes, up to the last
-  // stop's column (from which a tab reaches none).
-  struct StopReached {
-    uint32_t cell;    // the stop's index, plus one: the cell at its column
-    uint32_t column;  // the stop's column
-  };
-  std::vector<StopReached> stop_after_;
+  // For an ascending ruler, its stops' columns and then kNoStopColumn;
+  // empty for another.
+  static constexpr uint32_t kNoStopColumn = UINT32_MAX;
+  std::vector<uint32_t> stop_columns_;
   // The rows until the run is a table; the first held_ are in use, the
   // rest keep their buffers.
   std::vector<owmodel::Paragraph> held_rows_;
