@@ -188,6 +188,9 @@ bool TableRun::WritePlainCells(const owmodel::Paragraph& row, Cells& cells) {
   uint32_t cell = 0;
   uint32_t column = 0;
   uint32_t filled = 0;
+  // Held apart from the members, which a store through `at` could change.
+  const uint32_t* const stop_columns = stop_columns_.data();
+  const std::size_t stop_count = stop_columns_.size() - 1;
   std::size_t stop = 0;  // the first stop that may lie beyond the column
   std::size_t cell_begin = 0;
   // A character a byte, or else counted.
@@ -216,11 +219,11 @@ bool TableRun::WritePlainCells(const owmodel::Paragraph& row, Cells& cells) {
         break;
       case owmodel::PieceKind::kTab: {
         if (!put_cell(piece.begin)) return false;
-        while (stop_columns_[stop] <= column) ++stop;
+        while (stop_columns[stop] <= column) ++stop;
         uint32_t next = cell + 1;
-        if (stop + 1 < stop_columns_.size()) {
+        if (stop < stop_count) {
           next = std::max(static_cast<uint32_t>(stop) + 1, next);
-          column = stop_columns_[stop];
+          column = stop_columns[stop];
         } else {
           ++column;
         }
