@@ -159,11 +159,14 @@ TableRun::Cells TableRun::WriteCells(const owmodel::Paragraph& row) {
 // column's start (as owmodel::ParagraphFormat::TabFrom finds it), the first
 // whose column lies beyond, or none: then it goes one column on.
 void TableRun::SetStopColumns() {
-  stop_columns_.clear();
-  if (!std::is_sorted(tab_stops_.begin(), tab_stops_.end())) return;
-  for (const uint32_t stop : tab_stops_)
-    stop_columns_.push_back(stop / OW_TWIPS_PER_COLUMN);
-  stop_columns_.push_back(kNoStopColumn);
+  if (!std::is_sorted(tab_stops_.begin(), tab_stops_.end())) {
+    stop_columns_.clear();
+    return;
+  }
+  stop_columns_.resize(tab_stops_.size() + 1);
+  std::transform(tab_stops_.begin(), tab_stops_.end(), stop_columns_.begin(),
+                 [](uint32_t stop) { return stop / OW_TWIPS_PER_COLUMN; });
+  stop_columns_.back() = kNoStopColumn;
 }
 
 // The columns are counted as the model counts them (owmodel::Paragraph's
