@@ -93,21 +93,6 @@ void AppendNumber(std::string& text, uint64_t value) {
   text.append(digits, PutNumber(digits, value));
 }
 
-// Whether every byte of the text is below 0x80, eight at a time.
-bool IsAscii(std::string_view text) {
-  const char* const p = text.data();
-  const std::size_t n = text.size();
-  uint64_t highs = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, p + i, sizeof word);
-    highs |= word;
-  }
-  for (; i < n; ++i) highs |= static_cast<unsigned char>(p[i]);
-  return (highs & word_bytes::kHighs) == 0;
-}
-
 // Whether the text holds two spaces together, eight pairs at a time.
 bool HasDoubleSpace(std::string_view text) {
   const char* const p = text.data();
@@ -329,7 +314,7 @@ uint32_t ParagraphXml::TabbedLineReach(const ParagraphView& paragraph) const {
       stops.empty() ? std::span<const uint32_t>() : tabs_columns_;
   std::size_t next_stop = 0;
   // In ASCII text, as most is, every byte is a character.
-  const bool ascii = IsAscii(paragraph.text);
+  const bool ascii = word_bytes::IsAscii(paragraph.text);
   auto characters = [&](std::size_t from, std::size_t to) {
     return ascii ? static_cast<uint32_t>(to - from)
                  : owmodel::CodePoints(paragraph.text.substr(from, to - from));

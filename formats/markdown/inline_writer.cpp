@@ -105,6 +105,9 @@ bool MaybeRightFlanking(Flank before, Flank after) {
          (before != Flank::kPunctuation || after != Flank::kAlphanumeric);
 }
 
+// A space that CommonMark would strip at a line's start or end.
+constexpr std::string_view kSpaceEntity = "&#32;";
+
 // Whitespace to the emphasis rules: the space and U+00A0 (the special mark).
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 
@@ -248,7 +251,7 @@ void MarkdownInlineWriter::EndLine() {
   if (gap_.spaces > 0) {
     --gap_.spaces;
     WriteGap();
-    out_.Append("&#32;");
+    out_.Append(kSpaceEntity);
   } else {
     WriteGap();
   }
@@ -402,10 +405,10 @@ void MarkdownInlineWriter::Gap::Add(std::string_view whitespace) {
   uint32_t spaces = gap_.spaces;
   // A line's first space would be stripped.
   if (line_start_ && other.empty()) {
-    out_.Append("&#32;");
+    out_.Append(kSpaceEntity);
     --spaces;
   } else if (line_start_ && other.front() == ' ') {
-    out_.Append("&#32;");
+    out_.Append(kSpaceEntity);
     other.remove_prefix(1);
   }
   if (!other.empty()) out_.Append(other);
@@ -450,18 +453,59 @@ void MarkdownInlineWriter::FindSpecials(std::string_view text) {
   }
 }
 
-void MarkdownInlineWriter::WriteSpecials(std::string_view text, std::size_t offset) {
+// put(bytes) for the text's stretches between the bytes that need a
+// backslash, and for each backslash.
+template <typename Put>
+void MarkdownInlineWriter::EachEscaped(std::string_view text, std::size_t offset,
+                                       Put put) {
   std::size_t plain = 0;  // start of the bytes not yet written
   for (; next_special_ < specials_.size() &&
          specials_[next_special_] < offset + text.size();
        ++next_special_) {
     const std::size_t i = specials_[next_special_] - offset;
     if (!NeedsBackslash(kEscapes[static_cast<unsigned char>(text[i])], text, i)) continue;
-    out_.Append(text.substr(plain, i - plain));
-    out_.Append('\\');
+    put(text.substr(plain, i - plain));
+    put(std::string_view("\\"));
     plain = i;  // the character follows its backslash
   }
-  out_.Append(text.substr(plain));
+  put(text.substr(plain));
+}
+
+void MarkdownInlineWriter::WriteSpecials(std::string_view text, std::size_t offset) {
+  EachEscaped(text, offset, [&](std::string_view bytes) { out_.Append(bytes); });
+}
+
+char* MarkdownInlineWriter::PutSpecialsAt(char* at, std::string_view text,
+                                          std::size_t offset) {
+  EachEscaped(text, offset,
+              [&](std::string_view bytes) { at = OutputBuffer::PutAt(at, bytes); });
+  return at;
+}
+
+// A line's first and last spaces are kept as entities: those before the
+// text from the first (WriteGap), those after it to the last (EndLine).
+char* MarkdownInlineWriter::PutEdgedCellAt(char* at, std::string_view text) {
+  const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
+  if (lead == text.size()) {
+    at = OutputBuffer::PutAt(at, kSpaceEntity);
+    if (lead == 1) return at;
+    std::memset(at, ' ', lead - 2);
+    return OutputBuffer::PutAt(at + lead - 2, kSpaceEntity);
+  }
+  const std::size_t trail = text.size() - 1 - text.find_last_not_of(' ');
+  const std::string_view words = text.substr(lead, text.size() - lead - trail);
+  if (words.starts_with(kNoBreakSpace) || words.ends_with(kNoBreakSpace)) return nullptr;
+  if (lead > 0) {
+    at = OutputBuffer::PutAt(at, kSpaceEntity);
+    std::memset(at, ' ', lead - 1);
+    at += lead - 1;
+  }
+  at = PutCellAt(at, words);
+  if (trail > 0) {
+    std::memset(at, ' ', trail - 1);
+    at = OutputBuffer::PutAt(at + trail - 1, kSpaceEntity);
+  }
+  return at;
 }
 
 }  // namespace owrender

@@ -71,6 +71,9 @@ class MarkdownInlineWriter {
     Begin(true);
   }
   void BeginRow(std::string_view text) { FindSpecials(text); }
+  // Goes back to the start of the row begun with, for a writer that left
+  // it part way through.
+  void RewindRow() { next_special_ = 0; }
   void BeginCell() { Begin(false); }
   // Ends a cell and begins the next, in one step when the cell has nothing
   // open and no whitespace waiting.
@@ -100,6 +103,26 @@ class MarkdownInlineWriter {
     }
     StyledText(text, attributes);
   }
+  // The room PutCellAt and PutEdgedCellAt need for `size` bytes of text.
+  static constexpr std::size_t CellRoom(std::size_t size) {
+    return 5 * size + kPlainBlock;
+  }
+  // A cell of the row, not empty, in no style, as BeginCell, Text and End
+  // would write it: only escaped, when its text has no whitespace at its
+  // edges (MayHaveSpaceAtEdge is false). Writes at `at`, which has
+  // CellRoom(text.size()) bytes of room, and returns the end.
+  char* PutCellAt(char* at, std::string_view text) {
+    const std::size_t offset = PassSpecialsBefore(text);
+    if (HasSpecialIn(text, offset)) return PutSpecialsAt(at, text, offset);
+    return PutPlainAt(at, text, offset);
+  }
+  static bool MayHaveSpaceAtEdge(std::string_view text) {
+    return MayStartSpace(text.front()) || MayEndSpace(text.back());
+  }
+  // The same for any text, with the spaces at its edges as Text and End
+  // leave them; null, having written nothing, when a U+00A0 stands at an
+  // edge of its text (Text writes it).
+  char* PutEdgedCellAt(char* at, std::string_view text);
   // Spaces standing for a tab.
   void Spaces(uint32_t count);
   // A new line inside the paragraph (a hard line break), written only if
@@ -181,13 +204,22 @@ class MarkdownInlineWriter {
   void WriteGap();
   void StyledText(std::string_view text, owmodel::AttributeSet attributes);
   void WriteLineStart(std::string_view& text);
-  void WriteEscaped(std::string_view text) {
+  // The offset of the text in the text begun with, the specials before it
+  // passed.
+  std::size_t PassSpecialsBefore(std::string_view text) {
     const auto offset = static_cast<std::size_t>(text.data() - text_.data());
     while (next_special_ < specials_.size() && specials_[next_special_] < offset) {
       ++next_special_;
     }
-    if (next_special_ == specials_.size() ||
-        specials_[next_special_] >= offset + text.size()) {
+    return offset;
+  }
+  bool HasSpecialIn(std::string_view text, std::size_t offset) const {
+    return next_special_ < specials_.size() &&
+           specials_[next_special_] < offset + text.size();
+  }
+  void WriteEscaped(std::string_view text) {
+    const std::size_t offset = PassSpecialsBefore(text);
+    if (!HasSpecialIn(text, offset)) {
       WritePlain(text, offset);
       return;
     }
@@ -198,15 +230,29 @@ class MarkdownInlineWriter {
   // as a block of that size, without a branch on its length: the bytes
   // after it are written over by what follows.
   static constexpr std::size_t kPlainBlock = 32;
+  bool FitsPlainBlock(std::string_view text, std::size_t offset) const {
+    return text.size() <= kPlainBlock && text_.size() - offset >= kPlainBlock;
+  }
   void WritePlain(std::string_view text, std::size_t offset) {
-    if (text.size() <= kPlainBlock && text_.size() - offset >= kPlainBlock) [[likely]] {
-      char* const at = out_.Reserve(kPlainBlock);
-      std::memcpy(at, text.data(), kPlainBlock);
-      out_.Commit(at + text.size());
+    if (FitsPlainBlock(text, offset)) [[likely]] {
+      out_.Commit(PutPlainAt(out_.Reserve(kPlainBlock), text, offset));
       return;
     }
     out_.Append(text);
   }
+  // The same at `at`, with room for kPlainBlock bytes or the text.
+  char* PutPlainAt(char* at, std::string_view text, std::size_t offset) const {
+    if (FitsPlainBlock(text, offset)) [[likely]] {
+      std::memcpy(at, text.data(), kPlainBlock);
+      return at + text.size();
+    }
+    return OutputBuffer::PutAt(at, text);
+  }
+  // Text with a byte that may need a backslash: through the buffer, or at
+  // `at`, with room for twice its size.
+  template <typename Put>
+  void EachEscaped(std::string_view text, std::size_t offset, Put put);
+  char* PutSpecialsAt(char* at, std::string_view text, std::size_t offset);
   void WriteSpecials(std::string_view text, std::size_t offset);
   // The first byte of a space or of U+00A0, and the last.
   static bool MayStartSpace(char c) { return c == ' ' || c == '\xC2'; }

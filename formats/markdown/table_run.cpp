@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "shared/escape.h"
+
 namespace owrender {
 namespace {
 
@@ -22,17 +24,29 @@ uint32_t CellAfter(const owmodel::TabTarget& tab, uint32_t cell) {
 }
 
 // " |" `count` times, which ends a cell and the `count` - 1 empty ones
-// after it, and with `space` the space that starts the next.
+// after it, and with `space` the space that starts the next, stored at `at`
+// with room for 2 * `count` + kBorders.size() bytes. Each block is stored
+// whole, without a branch on its length, and kept up to where the borders
+// end.
+constexpr std::string_view kBorders = " | | | | | | | | | | | | | | | | ";
+constexpr uint32_t kMostBorders = kBorders.size() / 2;
+
+[[gnu::always_inline]] inline char* PutBorders(char* at, uint32_t count, bool space) {
+  for (; count > kMostBorders; count -= kMostBorders) {
+    std::memcpy(at, kBorders.data(), kBorders.size());
+    at += 2 * kMostBorders;
+  }
+  std::memcpy(at, kBorders.data(), kBorders.size());
+  return at + 2 * count + (space ? 1 : 0);
+}
+
+// The same through the buffer, a block at a time.
 [[gnu::always_inline]] inline void AppendBorders(OutputBuffer& out, uint32_t count,
                                                  bool space) {
-  constexpr std::string_view kBorders = " | | | | | | | | | | | | | | | | ";
-  constexpr uint32_t kMost = kBorders.size() / 2;
-  for (; count > kMost; count -= kMost) out.Append(kBorders.substr(0, 2 * kMost));
-  // Stored whole, without a branch on the length, and kept up to where the
-  // borders end.
-  char* const at = out.Reserve(kBorders.size());
-  std::memcpy(at, kBorders.data(), kBorders.size());
-  out.Commit(at + 2 * count + (space ? 1 : 0));
+  for (; count > kMostBorders; count -= kMostBorders) {
+    out.Commit(PutBorders(out.Reserve(kBorders.size()), kMostBorders, false));
+  }
+  out.Commit(PutBorders(out.Reserve(kBorders.size()), count, space));
 }
 
 // Whether the text holds more than spaces and U+00A0.
@@ -74,7 +88,10 @@ void TableRun::Add(owmodel::Paragraph& row) {
     Hold(row);
     return;
   }
-  if (count_ == 2) AddCells(held_rows_.front());
+  if (count_ == 2) {
+    SetStopColumns();
+    AddCells(held_rows_.front());
+  }
   AddCells(row);
   if (table_) return;
   table_ = wide_row_;
@@ -97,11 +114,13 @@ void TableRun::AddCells(const owmodel::Paragraph& row) {
 // stop it reaches.
 TableRun::Cells TableRun::WriteCells(const owmodel::Paragraph& row) {
   Cells cells;
+  cell_text_.BeginRow(row.PlainText());
+  if (WritePlainCells(row, cells)) return cells;
+  cell_text_.RewindRow();
   uint32_t cell = 0;
   bool counted = false;  // the cell is counted in `filled`
   bool written = false;  // the cell has text: the inline writer ends it
   rows_out_.Append("| ");
-  cell_text_.BeginRow(row.PlainText());
   cell_text_.BeginCell();
   row.ForEachRunWhere(
       [](const owmodel::RunStyle& a, const owmodel::RunStyle& b) {
@@ -134,6 +153,99 @@ TableRun::Cells TableRun::WriteCells(const owmodel::Paragraph& row) {
                 /*space=*/false);
   rows_out_.Append('\n');
   return cells;
+}
+
+// A tab from a column reaches the first stop at or beyond the next
+// column's start (as owmodel::ParagraphFormat::TabFrom finds it), the first
+// whose column lies beyond, or none: then it goes one column on.
+void TableRun::SetStopColumns() {
+  if (!std::is_sorted(tab_stops_.begin(), tab_stops_.end())) {
+    stop_columns_.clear();
+    return;
+  }
+  stop_columns_.resize(tab_stops_.size() + 1);
+  std::transform(tab_stops_.begin(), tab_stops_.end(), stop_columns_.begin(),
+                 [](uint32_t stop) { return stop / OW_TWIPS_PER_COLUMN; });
+  stop_columns_.back() = kNoStopColumn;
+}
+
+// The columns are counted as the model counts them (owmodel::Paragraph's
+// piece walk): from 0 at the row's start, a cell's characters, then the
+// column of the stop its tab reaches, or one more where it reaches none.
+// On an ascending ruler each tab's stop lies at or after the previous
+// tab's, so the row's tabs look through the stops once; a column stays far
+// below kNoStopColumn (a stop's column and the row's characters).
+bool TableRun::WritePlainCells(const owmodel::Paragraph& row, Cells& cells) {
+  if (row.raw_codes || stop_columns_.empty()) return false;
+  const std::string_view text = row.PlainText();
+  // Each cell's text written, a space and borders for each tab, the
+  // borders up to the widest row, and the blocks' slack.
+  const std::size_t room =
+      MarkdownInlineWriter::CellRoom(text.size()) + text.size() +
+      2 * (std::max<std::size_t>(columns_, tab_stops_.size() + text.size()) + 2) +
+      kBorders.size() + 2;
+  if (room > OutputBuffer::kCapacity) return false;
+  char* at = rows_out_.Reserve(room);
+  *at++ = '|';
+  *at++ = ' ';
+  uint32_t cell = 0;
+  uint32_t column = 0;
+  uint32_t filled = 0;
+  // Held apart from the members, which a store through `at` could change.
+  const uint32_t* const stop_columns = stop_columns_.data();
+  const std::size_t stop_count = stop_columns_.size() - 1;
+  std::size_t stop = 0;  // the first stop that may lie beyond the column
+  std::size_t cell_begin = 0;
+  // A character a byte, or else counted.
+  const bool ascii = word_bytes::IsAscii(text);
+  // Writes the cell's text, up to `end`; false, for the general path, if a
+  // U+00A0 stands at an edge.
+  auto put_cell = [&](std::size_t end) __attribute__((always_inline)) {
+    const std::string_view bytes = text.substr(cell_begin, end - cell_begin);
+    if (bytes.empty()) return true;
+    if (MarkdownInlineWriter::MayHaveSpaceAtEdge(bytes)) [[unlikely]] {
+      at = cell_text_.PutEdgedCellAt(at, bytes);
+      if (at == nullptr) return false;
+      filled += HoldsText(bytes);
+    } else {
+      at = cell_text_.PutCellAt(at, bytes);
+      ++filled;
+    }
+    column += ascii ? static_cast<uint32_t>(bytes.size()) : owmodel::CodePoints(bytes);
+    return true;
+  };
+  for (const owmodel::ParagraphContent::Stored& piece : row.content.pieces()) {
+    switch (piece.kind) {
+      case owmodel::PieceKind::kText:
+      case owmodel::PieceKind::kMark:
+        if (MarkdownInlineWriter::StylesOf(piece.style.attributes) != 0) return false;
+        break;
+      case owmodel::PieceKind::kTab: {
+        if (!put_cell(piece.begin)) return false;
+        while (stop_columns[stop] <= column) ++stop;
+        uint32_t next = cell + 1;
+        if (stop < stop_count) {
+          next = std::max(static_cast<uint32_t>(stop) + 1, next);
+          column = stop_columns[stop];
+        } else {
+          ++column;
+        }
+        at = PutBorders(at, next - cell, /*space=*/true);
+        cell = next;
+        cell_begin = piece.begin + 1;
+        break;
+      }
+      case owmodel::PieceKind::kLineBreak:
+        return false;
+    }
+  }
+  if (!put_cell(text.size())) return false;
+  cells.count = cell + 1;
+  cells.filled = filled;
+  at = PutBorders(at, 1 + std::max(columns_, cells.count) - cells.count, /*space=*/false);
+  *at++ = '\n';
+  rows_out_.Commit(at);
+  return true;
 }
 
 void TableRun::Hold(owmodel::Paragraph& row) {

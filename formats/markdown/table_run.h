@@ -51,6 +51,13 @@ class TableRun {
   };
   // Writes the row's cells, `| a | b |` and a newline, into rows_text_.
   Cells WriteCells(const owmodel::Paragraph& row);
+  // The same for the common row, in one pass over its stored pieces: every
+  // piece is text or a mark in no style Markdown shows, or a tab, on an
+  // ascending ruler, and no cell has a U+00A0 at its edges. Returns false,
+  // having written nothing, for any other row.
+  bool WritePlainCells(const owmodel::Paragraph& row, Cells& cells);
+  // Sets stop_columns_ for the run's ruler.
+  void SetStopColumns();
   void AddCells(const owmodel::Paragraph& row);
   void Hold(owmodel::Paragraph& row);
   void ReleaseHeld();
@@ -67,6 +74,10 @@ class TableRun {
   std::ostringstream rows_text_;                     // the rows' cells, a line each
   OutputBuffer rows_out_;                            // gathers for rows_text_
   MarkdownInlineWriter cell_text_;                   // writes into rows_out_
+  // For an ascending ruler, its stops' columns and then kNoStopColumn;
+  // empty for another.
+  static constexpr uint32_t kNoStopColumn = UINT32_MAX;
+  std::vector<uint32_t> stop_columns_;
   // The rows until the run is a table; the first held_ are in use, the
   // rest keep their buffers.
   std::vector<owmodel::Paragraph> held_rows_;

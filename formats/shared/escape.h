@@ -34,6 +34,26 @@ constexpr uint64_t EqualBytes(uint64_t word, uint8_t byte) {
   return ~(((x & kLows) + kLows) | x) & kHighs;
 }
 
+// Whether every byte of the text is below 0x80, eight at a time (the last
+// eight overlapping those before).
+inline bool IsAscii(std::string_view text) {
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  auto load = [p](std::size_t at) {
+    uint64_t word;
+    std::memcpy(&word, p + at, sizeof word);
+    return word;
+  };
+  uint64_t highs = 0;
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) highs |= static_cast<unsigned char>(p[i]);
+  } else {
+    for (std::size_t i = 0; i + 8 < n; i += 8) highs |= load(i);
+    highs |= load(n - 8);
+  }
+  return (highs & kHighs) == 0;
+}
+
 }  // namespace word_bytes
 
 // The entity that stands for a markup character in XML and HTML text:

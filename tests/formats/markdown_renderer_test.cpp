@@ -196,6 +196,53 @@ TEST(MarkdownRenderer, TabbedLinesSharingARulerAreATable) {
   });
 }
 
+// A row of plain cells without whitespace at their edges, on an ascending
+// ruler, is written in one pass; every other row cell by cell. Each case
+// mixes rows of both kinds, so that a fault in either shows.
+TEST(MarkdownRenderer, WritesEveryKindOfRowAlike) {
+  ExpectCases({
+      {"spaces at a cell's edges are kept", "{ruler 10,20} a{tab}b {tab}  \n  {tab}c\n",
+       "| | | |\n|---|---|---|\n| &#32;a | b&#32; | &#32;&#32; |\n| &#32;&#32; | c | "
+       "|\n"},
+      {"a cell of spaces, and spaces inside a cell",
+       "{ruler 10}   {tab}  x  y  \nz{tab} {tab}w\n",
+       "| | | |\n|---|---|---|\n| &#32; &#32; | &#32; x  y &#32; | |\n| z | &#32; | w "
+       "|\n"},
+      {"a no-break space at a cell's edge", "{ruler 10}{mark}a{tab}b\nc{tab}d{mark}\n",
+       "| | |\n|---|---|\n| \u00a0a | b |\n| c | d\u00a0 |\n"},
+      {"characters whose bytes look like a no-break space's",
+       "{ruler 10}\x9b{tab}b\nc{tab}voil\x85\n",
+       "| | |\n|---|---|\n| \u00a2 | b |\n| c | voil\u00e0 |\n"},
+      {"a styled row among plain ones",
+       "{ruler 10}{b}a{b}{tab}b\nc{tab}d{i}e{i}\nf{tab}g\n",
+       "| | |\n|---|---|\n| **a** | b |\n| c | d*e* |\n| f | g |\n"},
+      {"escapes in cells", "{ruler 10}a_b{tab}*x|\n_c{tab}d.e\n",
+       "| | |\n|---|---|\n| a_b | \\*x\\| |\n| \\_c | d.e |\n"},
+      {"text beyond the last stop, and stops a tab passes",
+       "{ruler 2,4,6}abcde{tab}x{tab}y\nlong cell of many words here{tab}z\n",
+       "| | | | | |\n|---|---|---|---|---|\n| abcde | | | x | y |\n"
+       "| long cell of many words here | z | | | |\n"},
+      {"a ruler out of order", "{ruler 20,10}a{tab}b{tab}c\nd{tab}e\n",
+       "| | | |\n|---|---|---|\n| a | b | c |\n| d | e | |\n"},
+  });
+  // A tab that passes more stops than one block of borders holds, and a
+  // row padded by as many.
+  std::string ruler = "{ruler ";
+  for (int column = 2; column <= 40; column += 2) ruler += std::to_string(column) + ",";
+  ruler.back() = '}';
+  const std::string a(37, 'a');
+  std::string expected = "|";
+  for (int i = 0; i < 20; ++i) expected += " |";
+  expected += "\n|";
+  for (int i = 0; i < 20; ++i) expected += "---|";
+  expected += "\n| " + a;
+  for (int i = 0; i < 19; ++i) expected += " |";
+  expected += " b |\n| x | y";
+  for (int i = 0; i < 19; ++i) expected += " |";
+  expected += "\n";
+  EXPECT_EQ(Markdown(Body(ruler + a + "{tab}b\nx{tab}y\n")), expected);
+}
+
 // Rows are held until their table ends, so a long run of them is written
 // as several tables, row after row.
 TEST(MarkdownRenderer, LongTablesAreWrittenInParts) {
