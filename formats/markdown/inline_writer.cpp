@@ -416,6 +416,13 @@ void MarkdownInlineWriter::StyledText(std::string_view text,
   if (breaks_ > 0) WriteBreaks();
   const Styles wanted = StylesOf(attributes);
   if (!text.empty() && QuickText(text, wanted)) return;
+  TextInGeneral(text, wanted);
+}
+
+// Apart from QuickText, so that its pieces do not pay for this one's
+// registers.
+[[gnu::noinline]] void MarkdownInlineWriter::TextInGeneral(std::string_view text,
+                                                           Styles wanted) {
   for (;;) {
     const std::size_t begin = LeadingSpace(text);
     if (begin > 0) {

@@ -176,6 +176,7 @@ class MarkdownInlineWriter {
   void WriteGap();
   bool QuickText(std::string_view text, Styles wanted);
   void StyledText(std::string_view text, owmodel::AttributeSet attributes);
+  void TextInGeneral(std::string_view text, Styles wanted);
   void WriteLineStart(std::string_view& text);
   void WriteEscaped(std::string_view text) {
     const auto offset = static_cast<std::size_t>(text.data() - text_.data());
