@@ -68,30 +68,24 @@ constexpr uint8_t IndexOf(const OpenOrder& order) {
   return i;
 }
 
-// Each order with a style opened, and with its innermost style closed.
-struct OrderMoves {
-  std::array<uint8_t, 8> pushed{};  // by the style opened
-  uint8_t popped = 0;
-};
-constexpr std::array<OrderMoves, kOrders> kOrderMoves = [] {
-  std::array<OrderMoves, kOrders> moves{};
-  for (std::size_t i = 0; i < kOrders; ++i) {
-    OpenOrder order = kOpenOrders[i];
-    for (const Styles style : kOpeningOrder) {
-      if ((order.all & style) != 0) continue;
-      OpenOrder grown = order;
-      grown.styles[grown.depth++] = style;
-      grown.all |= style;
-      moves[i].pushed[style] = IndexOf(grown);
-    }
-    if (order.depth > 0) {
-      const Styles innermost = order.styles[--order.depth];
-      order.styles[order.depth] = 0;
-      order.all = static_cast<Styles>(order.all & ~innermost);
-      moves[i].popped = IndexOf(order);
-    }
+// The order with its styles above `keep` closed.
+constexpr OpenOrder Closed(OpenOrder order, std::size_t keep) {
+  while (order.depth > keep) {
+    const Styles style = order.styles[--order.depth];
+    order.styles[order.depth] = 0;
+    order.all = static_cast<Styles>(order.all & ~style);
   }
-  return moves;
+  return order;
+}
+
+// Each order with its innermost style closed.
+constexpr std::array<uint8_t, kOrders> kPopped = [] {
+  std::array<uint8_t, kOrders> popped{};
+  for (std::size_t i = 0; i < kOrders; ++i) {
+    const OpenOrder& order = kOpenOrders[i];
+    if (order.depth > 0) popped[i] = IndexOf(Closed(order, order.depth - 1));
+  }
+  return popped;
 }();
 
 // What a byte needs inside text.
@@ -282,33 +276,17 @@ struct GapChange {
 };
 static_assert(sizeof(GapChange) == 16 && GapChange::kOpeningAt + 8 <= sizeof(GapChange));
 
-// Closed after text and before whitespace, opened after whitespace and
-// before text: every such delimiter flanks as it should, unless a `*` run
-// after a `~~` one could close a `*` style kept open; then the stars open
-// first, and where neither order holds the opening waits.
-constexpr GapChange ChangeAcrossGap(const OpenOrder& from, Styles wanted, Flank first) {
+// The change that closes the styles of `from` above `keep` and opens
+// `opening` in the order of `sequence`.
+constexpr GapChange ChangeOf(const OpenOrder& from, std::size_t keep, Styles opening,
+                             const std::array<Styles, 3>& sequence) {
   GapChange change;
-  Styles kept = 0;
-  const std::size_t keep = from.KeptIn(wanted, kept);
-  OpenOrder order = from;
   char* at = change.delimiters.data();
-  while (order.depth > keep) {
-    const Styles style = order.styles[--order.depth];
-    at = PutDelimiter(at, style);
-    order.styles[order.depth] = 0;
-    order.all = static_cast<Styles>(order.all & ~style);
-  }
+  for (std::size_t i = from.depth; i-- > keep;) at = PutDelimiter(at, from.styles[i]);
   change.closing_size = static_cast<uint8_t>(at - change.delimiters.data());
-  const Styles opening = static_cast<Styles>(wanted & ~kept);
-  const std::array<Styles, 3>* sequence = nullptr;
-  if ((kept & kStars) == 0 ||
-      DelimitersHold(order, order.depth, opening, Flank::kSpace, first, false)) {
-    sequence = &kOpeningOrder;
-  } else if (DelimitersHold(order, order.depth, opening, Flank::kSpace, first, true)) {
-    sequence = &kStarsFirst;
-  }
+  OpenOrder order = Closed(from, keep);
   at = change.delimiters.data() + GapChange::kOpeningAt;
-  for (const Styles style : sequence ? *sequence : std::array<Styles, 3>{}) {
+  for (const Styles style : sequence) {
     if ((opening & style) == 0) continue;
     at = PutDelimiter(at, style);
     order.styles[order.depth++] = style;
@@ -321,9 +299,50 @@ constexpr GapChange ChangeAcrossGap(const OpenOrder& from, Styles wanted, Flank 
   return change;
 }
 
+// Closed after text and before whitespace, opened after whitespace and
+// before text: every such delimiter flanks as it should, unless a `*` run
+// after a `~~` one could close a `*` style kept open; then the stars open
+// first, and where neither order holds the opening waits.
+constexpr GapChange ChangeAcrossGap(const OpenOrder& from, Styles wanted, Flank first) {
+  Styles kept = 0;
+  const std::size_t keep = from.KeptIn(wanted, kept);
+  const OpenOrder closed = Closed(from, keep);
+  const auto opening = static_cast<Styles>(wanted & ~kept);
+  if ((kept & kStars) == 0 ||
+      DelimitersHold(closed, keep, opening, Flank::kSpace, first, false)) {
+    return ChangeOf(from, keep, opening, kOpeningOrder);
+  }
+  if (DelimitersHold(closed, keep, opening, Flank::kSpace, first, true)) {
+    return ChangeOf(from, keep, opening, kStarsFirst);
+  }
+  return ChangeOf(from, keep, 0, kOpeningOrder);
+}
+
+// Between `before` and `after` inside a word: the change as a whole, or
+// only its closing, or only its opening with the open styles kept,
+// whichever flanks as it should.
+constexpr GapChange ChangeInsideWord(const OpenOrder& from, Styles wanted, Flank before,
+                                     Flank after) {
+  Styles kept = 0;
+  const std::size_t keep = from.KeptIn(wanted, kept);
+  const auto opening = static_cast<Styles>(wanted & ~kept);
+  if (DelimitersHold(from, keep, opening, before, after, false)) {
+    return ChangeOf(from, keep, opening, kOpeningOrder);
+  }
+  if (keep < from.depth && DelimitersHold(from, keep, 0, before, after, false)) {
+    return ChangeOf(from, keep, 0, kOpeningOrder);
+  }
+  const auto more = static_cast<Styles>(wanted & ~from.all);
+  if (more != 0 && DelimitersHold(from, from.depth, more, before, after, false)) {
+    return ChangeOf(from, from.depth, more, kOpeningOrder);
+  }
+  return ChangeOf(from, from.depth, 0, kOpeningOrder);
+}
+
 constexpr std::size_t kFlanks = 4;
 constexpr std::size_t kStyleSets = 8;
-// By the order open, the styles wanted and the flank of the text's first byte.
+// By the order open, the styles wanted and the flank of the text's first
+// byte; inside a word also by the flank of the byte before.
 constexpr auto kGapChanges = [] {
   std::array<std::array<std::array<GapChange, kFlanks>, kStyleSets>, kOrders> changes{};
   for (std::size_t open = 0; open < kOrders; ++open) {
@@ -331,6 +350,23 @@ constexpr auto kGapChanges = [] {
       for (std::size_t first = 0; first < kFlanks; ++first) {
         changes[open][wanted][first] = ChangeAcrossGap(
             kOpenOrders[open], static_cast<Styles>(wanted), static_cast<Flank>(first));
+      }
+    }
+  }
+  return changes;
+}();
+constexpr auto kWordChanges = [] {
+  std::array<std::array<std::array<std::array<GapChange, kFlanks>, kFlanks>, kStyleSets>,
+             kOrders>
+      changes{};
+  for (std::size_t open = 0; open < kOrders; ++open) {
+    for (std::size_t wanted = 0; wanted < kStyleSets; ++wanted) {
+      for (std::size_t before = 0; before < kFlanks; ++before) {
+        for (std::size_t after = 0; after < kFlanks; ++after) {
+          changes[open][wanted][before][after] =
+              ChangeInsideWord(kOpenOrders[open], static_cast<Styles>(wanted),
+                               static_cast<Flank>(before), static_cast<Flank>(after));
+        }
       }
     }
   }
@@ -368,9 +404,9 @@ void MarkdownInlineWriter::Begin(bool paragraph) {
 }
 
 // The common piece: text with at most one space at each edge, plain
-// spaces waiting before it (none at a line's start, where the text must
-// not start a block), and a style change, if any, that the table reaches
-// whole; or a single space. It goes out without the search for whitespace
+// spaces or none waiting before it (none at a line's start, where the text
+// must not start a block), and a style change, if any, that the tables
+// reach whole; or a single space. It goes out without the search for whitespace
 // or the loop below; returns whether the piece was one.
 [[gnu::always_inline]] inline bool MarkdownInlineWriter::QuickText(std::string_view text,
                                                                    Styles wanted) {
@@ -395,12 +431,12 @@ void MarkdownInlineWriter::Begin(bool paragraph) {
   }
   const auto spaces = static_cast<uint32_t>(gap_.spaces + lead);
   if (line_start_ && (spaces != 0 || MayStartBlock(first))) return false;
+  const auto after = static_cast<std::size_t>(FlankOf(first));
   const GapChange& change =
-      kGapChanges[open_][wanted][static_cast<std::size_t>(FlankOf(first))];
-  if (spaces > kQuickSpaces || change.styles != wanted ||
-      (spaces == 0 && !line_start_ && wanted != open_styles_)) {
-    return false;
-  }
+      spaces != 0 || line_start_
+          ? kGapChanges[open_][wanted][after]
+          : kWordChanges[open_][wanted][static_cast<std::size_t>(last_)][after];
+  if (spaces > kQuickSpaces || change.styles != wanted) return false;
   out_.Commit(PutChange(out_.Reserve(kQuickBytes), change, spaces));
   open_ = change.open;
   open_styles_ = change.styles;
@@ -485,14 +521,8 @@ void MarkdownInlineWriter::End() {
   const OpenOrder& order = kOpenOrders[open_];
   const Styles style = order.styles[order.depth - 1];
   out_.Commit(PutDelimiter(out_.Reserve(2), style));
-  open_ = kOrderMoves[open_].popped;
+  open_ = kPopped[open_];
   open_styles_ = static_cast<Styles>(open_styles_ & ~style);
-}
-
-[[gnu::always_inline]] inline void MarkdownInlineWriter::Push(Styles style) {
-  out_.Commit(PutDelimiter(out_.Reserve(2), style));
-  open_ = kOrderMoves[open_].pushed[style];
-  open_styles_ |= style;
 }
 
 void MarkdownInlineWriter::WriteBreaks() {
@@ -515,17 +545,12 @@ void MarkdownInlineWriter::EndLine() {
   last_ = Flank::kSpace;
 }
 
-// The change as a whole, or only its closing, or only its opening with the
-// open styles kept, whichever flanks as it should.
 void MarkdownInlineWriter::ChangeInsideWord(Styles wanted, Flank first) {
-  Styles kept;
-  const std::size_t keep = kOpenOrders[open_].KeptIn(wanted, kept);
-  const Styles opening = static_cast<Styles>(wanted & ~kept);
-  if (TryDelimiters(keep, opening, last_, first)) return;
-  if (keep < kOpenOrders[open_].depth && TryDelimiters(keep, 0, last_, first)) return;
-  if (const Styles more = static_cast<Styles>(wanted & ~open_styles_); more != 0) {
-    TryDelimiters(kOpenOrders[open_].depth, more, last_, first);
-  }
+  const GapChange& change = kWordChanges[open_][wanted][static_cast<std::size_t>(last_)]
+                                        [static_cast<std::size_t>(first)];
+  out_.Commit(PutChange(out_.Reserve(kQuickBytes), change, 0));
+  open_ = change.open;
+  open_styles_ = change.styles;
 }
 
 // With plain spaces waiting, the closing delimiters, the spaces and the
@@ -545,19 +570,6 @@ void MarkdownInlineWriter::ChangeInsideWord(Styles wanted, Flank first) {
   }
   open_ = change.open;
   open_styles_ = change.styles;
-}
-
-// Writes the change if its delimiters hold (DelimitersHold).
-bool MarkdownInlineWriter::TryDelimiters(std::size_t keep, Styles opening, Flank before,
-                                         Flank after) {
-  if (!DelimitersHold(kOpenOrders[open_], keep, opening, before, after, false)) {
-    return false;
-  }
-  while (kOpenOrders[open_].depth > keep) Pop();
-  for (const Styles style : kOpeningOrder) {
-    if ((opening & style) != 0) Push(style);
-  }
-  return true;
 }
 
 void MarkdownInlineWriter::Gap::Add(std::string_view whitespace) {

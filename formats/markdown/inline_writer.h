@@ -162,17 +162,12 @@ class MarkdownInlineWriter {
   void EndLine();
   // Adds whitespace to the gap.
   void AddToGap(std::string_view whitespace);
-  // Move to `wanted` before a piece of text that starts with `first`: where
-  // whitespace waits or the line starts, delimiters close before the
-  // whitespace and open after it, from a table; else inside a word.
+  // Move to `wanted` before a piece of text that starts with `first`, from
+  // tables: where whitespace waits or the line starts, delimiters close
+  // before the whitespace and open after it; else inside a word.
   void ChangeAcrossGap(Styles wanted, Flank first);
   void ChangeInsideWord(Styles wanted, Flank first);
-  // Writes the delimiters that close the open styles above `keep` and open
-  // `opening`, if their flanking between `before` and `after` holds;
-  // returns whether they were written.
-  bool TryDelimiters(std::size_t keep, Styles opening, Flank before, Flank after);
-  void Push(Styles style);  // opens the style
-  void Pop();               // closes the innermost open style
+  void Pop();  // closes the innermost open style
   void WriteGap();
   bool QuickText(std::string_view text, Styles wanted);
   void StyledText(std::string_view text, owmodel::AttributeSet attributes);
