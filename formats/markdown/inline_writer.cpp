@@ -431,15 +431,17 @@ void MarkdownInlineWriter::Begin(bool paragraph) {
   }
   const auto spaces = static_cast<uint32_t>(gap_.spaces + lead);
   if (line_start_ && (spaces != 0 || MayStartBlock(first))) return false;
-  const auto after = static_cast<std::size_t>(FlankOf(first));
-  const GapChange& change =
-      spaces != 0 || line_start_
-          ? kGapChanges[open_][wanted][after]
-          : kWordChanges[open_][wanted][static_cast<std::size_t>(last_)][after];
-  if (spaces > kQuickSpaces || change.styles != wanted) return false;
-  out_.Commit(PutChange(out_.Reserve(kQuickBytes), change, spaces));
-  open_ = change.open;
-  open_styles_ = change.styles;
+  if (spaces != 0 || wanted != open_styles_) {
+    const auto after = static_cast<std::size_t>(FlankOf(first));
+    const GapChange& change =
+        spaces != 0 || line_start_
+            ? kGapChanges[open_][wanted][after]
+            : kWordChanges[open_][wanted][static_cast<std::size_t>(last_)][after];
+    if (spaces > kQuickSpaces || change.styles != wanted) return false;
+    out_.Commit(PutChange(out_.Reserve(kQuickBytes), change, spaces));
+    open_ = change.open;
+    open_styles_ = change.styles;
+  }
   last_ = FlankOf(last);
   WriteEscaped(text.substr(lead, size - lead - trail));
   line_start_ = false;
