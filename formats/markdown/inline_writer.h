@@ -78,7 +78,7 @@ class MarkdownInlineWriter {
   // Ends a cell and begins the next, in one step when the cell has nothing
   // open and no whitespace waiting.
   void NextCell() {
-    if (depth_ == 0 && gap_.empty()) {
+    if (open_ == kNothingOpen && gap_.empty()) {
       line_start_ = true;
       digits_only_ = false;
       last_ = Flank::kSpace;
@@ -185,24 +185,16 @@ class MarkdownInlineWriter {
   void EndLine();
   // Adds whitespace to the gap.
   void AddToGap(std::string_view whitespace);
-  // How many open styles, from the outermost, stay open in `wanted`; `kept`
-  // is set to them.
-  std::size_t KeptOpen(Styles wanted, Styles& kept) const;
-  // Moves to `wanted` where the gap holds only spaces, in one step, when it
-  // may; returns whether it did.
-  bool ChangeBetweenWords(Styles wanted);
-  // Moves to `wanted` before a piece of text that starts with `first`.
-  void ChangeStyles(Styles wanted, Flank first);
-  // Writes the delimiters that close the open styles above `keep` and open
-  // `opening` (strikethrough outermost, or innermost with `stars_first`), if
-  // their flanking holds; returns whether they were written.
-  bool TryDelimiters(std::size_t keep, Styles opening, Flank before, Flank after,
-                     bool stars_first = false);
-  void WriteDelimiter(Styles style);
-  void Push(Styles style);  // opens the style
-  void Pop();               // closes the innermost open style
+  // Move to `wanted` before a piece of text that starts with `first`, from
+  // tables: where whitespace waits or the line starts, delimiters close
+  // before the whitespace and open after it; else inside a word.
+  void ChangeAcrossGap(Styles wanted, Flank first);
+  void ChangeInsideWord(Styles wanted, Flank first);
+  void Pop();  // closes the innermost open style
   void WriteGap();
+  bool QuickText(std::string_view text, Styles wanted);
   void StyledText(std::string_view text, owmodel::AttributeSet attributes);
+  void TextInGeneral(std::string_view text, Styles wanted);
   void WriteLineStart(std::string_view& text);
   // The offset of the text in the text begun with, the specials before it
   // passed.
@@ -280,8 +272,10 @@ class MarkdownInlineWriter {
     }
   };
   Gap gap_;
-  Styles open_[3] = {};  // the open styles, outermost first
-  std::size_t depth_ = 0;
+  // The open styles, outermost first, as the index of their order among
+  // the sixteen that at most three styles may stand in (inline_writer.cpp).
+  static constexpr uint8_t kNothingOpen = 0;
+  uint8_t open_ = kNothingOpen;
   Styles open_styles_ = 0;      // all of them
   Flank last_ = Flank::kSpace;  // the last text byte written on this line
 };

@@ -168,6 +168,36 @@ TEST(MarkdownRenderer, FindsEveryEscapedByteInALongLine) {
   EXPECT_EQ(Markdown(Body("x" + every + every + "\n")), "x" + every + every + "\n");
 }
 
+// Pieces whose edges hold one space, between plain spaces, go out in one
+// step; every neighbour of that case takes the longer way. Both give the
+// delimiters the flanking rules want.
+TEST(MarkdownRenderer, WritesAStyleChangeBetweenWordsOnEveryPath) {
+  ExpectCases({
+      {"one space each side", "a {b}b{b} c {i}d{i} e\n", "a **b** c *d* e\n"},
+      {"a piece of one space between styles", "{b}a{b} {i}b{i} {s}c{s}\n",
+       "**a** *b* ~~c~~\n"},
+      {"closing and opening at one space", "{b}a {b}{i}b{i}\n", "**a** *b*\n"},
+      {"two spaces at a piece's edges", "{b}a{b}  b  {i}c{i}\n", "**a**  b  *c*\n"},
+      {"more spaces than one block holds", "{b}a{b}                    {i}b{i}\n",
+       "**a**                    *b*\n"},
+      {"a no-break space at an edge", "{b}a{b}{mark}b {i}c{i}{mark}d\n",
+       "**a**\u00a0b *c*\u00a0d\n"},
+      {"a no-break space waiting", "{b}a{b} {mark} {i}b{i}\n", "**a** \u00a0 *b*\n"},
+      {"a styled line start", "{b}a{b} b\n", "**a** b\n"},
+      {"a line start that could begin a block", "{b}-a{b} b\n{i}1. x{i}\n",
+       "**\\-a** b\n\n*1\\. x*\n"},
+      {"a line start after a line break", "a{soft}{b}b{b} c{soft} {i}d{i}\n",
+       "a\\\n**b** c\\\n&#32;*d*\n"},
+      {"a change inside a word", "{b}a{b}b {i}c{i}.\n", "**a**b *c*.\n"},
+      {"stars kept open", "{b}a {i}b{i} {s}c{s} d{b}\n", "**a *b* ~~c~~ d**\n"},
+      {"strikethrough kept open", "{s}a {b}{i}b{i}{b} c{s}\n", "~~a ***b*** c~~\n"},
+      {"the stars open first after a space where they must", "{b}a {s}{i}.b{i}{s}{b}\n",
+       "**a *~~.b~~***\n"},
+      {"in a table cell", "{ruler 10,20}{b}a{b} b{tab}{i}c{i} d\ne{tab}f\n",
+       "| | |\n|---|---|\n| **a** b | *c* d |\n| e | f |\n"},
+  });
+}
+
 TEST(MarkdownRenderer, TabbedLinesSharingARulerAreATable) {
   ExpectCases({
       {"a table with an empty header row", "{ruler 10,20}A{tab}B{tab}C\nd{tab}e\n",
