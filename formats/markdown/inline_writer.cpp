@@ -33,7 +33,11 @@ struct OpenOrder {
   std::size_t depth = 0;
   Styles all = 0;
 
-  constexpr bool operator==(const OpenOrder&) const = default;
+  // The styles packed three bits each, outermost lowest: an order's own
+  // number.
+  constexpr std::size_t Key() const {
+    return styles[0] | std::size_t{styles[1]} << 3 | std::size_t{styles[2]} << 6;
+  }
   // How many, from the outermost, stay open in `wanted`; `kept` is set to
   // them.
   constexpr std::size_t KeptIn(Styles wanted, Styles& kept) const {
@@ -62,11 +66,17 @@ constexpr std::array<OpenOrder, kOrders> kOpenOrders = [] {
   return orders;
 }();
 
-constexpr uint8_t IndexOf(const OpenOrder& order) {
-  uint8_t i = 0;
-  while (!(kOpenOrders[i] == order)) ++i;
-  return i;
-}
+// Each order's index by its key, so that the tables below find it in one
+// step (a search per entry would take longer than compilers allow).
+constexpr std::array<uint8_t, 1u << 9> kIndexByKey = [] {
+  std::array<uint8_t, 1u << 9> indexes{};
+  for (std::size_t i = 0; i < kOrders; ++i) {
+    indexes[kOpenOrders[i].Key()] = static_cast<uint8_t>(i);
+  }
+  return indexes;
+}();
+
+constexpr uint8_t IndexOf(const OpenOrder& order) { return kIndexByKey[order.Key()]; }
 
 // The order with its styles above `keep` closed.
 constexpr OpenOrder Closed(OpenOrder order, std::size_t keep) {
