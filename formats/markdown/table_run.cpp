@@ -79,6 +79,7 @@ void TableRun::Add(owmodel::Paragraph& row) {
   if (count_ == 0) {
     region_ = row.region;
     tab_stops_ = row.format.tab_stops;
+    ascending_ruler_ = std::is_sorted(tab_stops_.begin(), tab_stops_.end());
   }
   ++count_;
   bytes_ += row.PlainText().size();
@@ -88,10 +89,7 @@ void TableRun::Add(owmodel::Paragraph& row) {
     Hold(row);
     return;
   }
-  if (count_ == 2) {
-    SetStopColumns();
-    AddCells(held_rows_.front());
-  }
+  if (count_ == 2) AddCells(held_rows_.front());
   AddCells(row);
   if (table_) return;
   table_ = wide_row_;
@@ -102,7 +100,8 @@ void TableRun::Add(owmodel::Paragraph& row) {
   }
 }
 
-void TableRun::AddCells(const owmodel::Paragraph& row) {
+// Inline in Add, which calls it for the first two rows and every later one.
+[[gnu::always_inline]] inline void TableRun::AddCells(const owmodel::Paragraph& row) {
   const Cells cells = WriteCells(row);
   columns_ = std::max(columns_, cells.count);
   row_cells_.push_back(columns_);
@@ -155,28 +154,11 @@ TableRun::Cells TableRun::WriteCells(const owmodel::Paragraph& row) {
   return cells;
 }
 
-// A tab from a column reaches the first stop at or beyond the next
-// column's start (as owmodel::ParagraphFormat::TabFrom finds it), the first
-// whose column lies beyond, or none: then it goes one column on.
-void TableRun::SetStopColumns() {
-  if (!std::is_sorted(tab_stops_.begin(), tab_stops_.end())) {
-    stop_columns_.clear();
-    return;
-  }
-  stop_columns_.resize(tab_stops_.size() + 1);
-  std::transform(tab_stops_.begin(), tab_stops_.end(), stop_columns_.begin(),
-                 [](uint32_t stop) { return stop / OW_TWIPS_PER_COLUMN; });
-  stop_columns_.back() = kNoStopColumn;
-}
-
 // The columns are counted as the model counts them (owmodel::Paragraph's
 // piece walk): from 0 at the row's start, a cell's characters, then the
-// column of the stop its tab reaches, or one more where it reaches none.
-// On an ascending ruler each tab's stop lies at or after the previous
-// tab's, so the row's tabs look through the stops once; a column stays far
-// below kNoStopColumn (a stop's column and the row's characters).
+// column its tab goes to.
 bool TableRun::WritePlainCells(const owmodel::Paragraph& row, Cells& cells) {
-  if (row.raw_codes || stop_columns_.empty()) return false;
+  if (row.raw_codes || !ascending_ruler_) return false;
   const std::string_view text = row.PlainText();
   // Each cell's text written, a space and borders for each tab, the
   // borders up to the widest row, and the blocks' slack.
@@ -192,9 +174,7 @@ bool TableRun::WritePlainCells(const owmodel::Paragraph& row, Cells& cells) {
   uint32_t column = 0;
   uint32_t filled = 0;
   // Held apart from the members, which a store through `at` could change.
-  const uint32_t* const stop_columns = stop_columns_.data();
-  const std::size_t stop_count = stop_columns_.size() - 1;
-  std::size_t stop = 0;  // the first stop that may lie beyond the column
+  owmodel::AscendingTabs tabs(tab_stops_);
   std::size_t cell_begin = 0;
   // A character a byte, or else counted.
   const bool ascii = word_bytes::IsAscii(text);
@@ -222,14 +202,9 @@ bool TableRun::WritePlainCells(const owmodel::Paragraph& row, Cells& cells) {
         break;
       case owmodel::PieceKind::kTab: {
         if (!put_cell(piece.begin)) return false;
-        while (stop_columns[stop] <= column) ++stop;
-        uint32_t next = cell + 1;
-        if (stop < stop_count) {
-          next = std::max(static_cast<uint32_t>(stop) + 1, next);
-          column = stop_columns[stop];
-        } else {
-          ++column;
-        }
+        const owmodel::TabTarget tab = tabs.From(column);
+        const uint32_t next = CellAfter(tab, cell);
+        column = tab.column;
         at = PutBorders(at, next - cell, /*space=*/true);
         cell = next;
         cell_begin = piece.begin + 1;

@@ -56,8 +56,6 @@ class TableRun {
   // ascending ruler, and no cell has a U+00A0 at its edges. Returns false,
   // having written nothing, for any other row.
   bool WritePlainCells(const owmodel::Paragraph& row, Cells& cells);
-  // Sets stop_columns_ for the run's ruler.
-  void SetStopColumns();
   void AddCells(const owmodel::Paragraph& row);
   void Hold(owmodel::Paragraph& row);
   void ReleaseHeld();
@@ -69,15 +67,12 @@ class TableRun {
   std::size_t bytes_ = 0;                            // their text
   bool wide_row_ = false;                            // a row fills two cells or more
   bool table_ = false;                               // and there are two rows or more
+  bool ascending_ruler_ = false;                     // their ruler's stops ascend
   uint32_t columns_ = 0;                             // the most cells of a row
   std::vector<uint32_t> row_cells_;                  // each row's cells, as padded
   std::ostringstream rows_text_;                     // the rows' cells, a line each
   OutputBuffer rows_out_;                            // gathers for rows_text_
   MarkdownInlineWriter cell_text_;                   // writes into rows_out_
-  // For an ascending ruler, its stops' columns and then kNoStopColumn;
-  // empty for another.
-  static constexpr uint32_t kNoStopColumn = UINT32_MAX;
-  std::vector<uint32_t> stop_columns_;
   // The rows until the run is a table; the first held_ are in use, the
   // rest keep their buffers.
   std::vector<owmodel::Paragraph> held_rows_;

@@ -114,6 +114,11 @@ TEST(Paragraphs, AreAssembledFromTheEvents) {
        InBody(stops + "Text ab\nEmitProperty 13 720 0 0\nEmitBreak 1\nEmitSpecialChar 4\n"
                       "EmitProperty 13 0 0 0\nEmitSpecialChar 1\nText x\nEmitBreak 2\n"),
        {"body document end indent 720 stops 288 1152: \"ab\" br tab 5>8 stop 1 \"x\""}},
+      {"each line's tabs search the ruler from its first stop",
+       InBody(stops + "Text a\nEmitSpecialChar 1\nEmitSpecialChar 1\nEmitBreak 1\n"
+                      "EmitSpecialChar 4\nEmitSpecialChar 1\nText x\nEmitBreak 2\n"),
+       {"body document end stops 288 1152: \"a\" tab 1>2 stop 0 tab 2>8 stop 1 br "
+        "tab 0>2 stop 0 \"x\""}},
       {"the special mark: a piece one column wide in the style in force",
        InBody("EmitProperty 21 0 0 0\nEmitTabStop 1 0 1008\nEmitProperty 23 0 0 0\n"
               "Text Page\nEmitProperty 8 2 1 0\nEmitSpecialChar 6\nText s\n"

@@ -127,6 +127,38 @@ struct ParagraphFormat {
   }
 };
 
+// Where a line's tabs go on an ascending ruler, one tab after the next.
+// A tab's stop lies at or before the next tab's column on its line, so each
+// search goes on, a stop at a time, from the one after the stop the line's
+// last tab reached: a line's tabs look through the ruler once, and most
+// reach the first stop they look at.
+class AscendingTabs {
+ public:
+  explicit AscendingTabs(std::span<const uint32_t> stops)
+      : first_(stops.data()), next_(first_), last_(stops.empty() ? 0 : stops.back()) {}
+
+  // Where a tab from `column` goes, `column` being at or beyond where the
+  // line's last tab went.
+  TabTarget From(uint32_t column) {
+    // The first stop at or beyond the next column's start; the last stop
+    // ends the search.
+    const uint64_t beyond = (uint64_t{column} + 1) * OW_TWIPS_PER_COLUMN;
+    if (last_ < beyond)
+      return {column, TabTarget::kNoStop, column + 1, (column + 1) * OW_TWIPS_PER_COLUMN};
+    while (*next_ < beyond) ++next_;
+    const uint32_t stop = *next_;
+    return {column, static_cast<uint32_t>(next_++ - first_), stop / OW_TWIPS_PER_COLUMN,
+            stop};
+  }
+  // A new line's tabs search from the first stop.
+  void StartLine() { next_ = first_; }
+
+ private:
+  const uint32_t* first_;
+  const uint32_t* next_;  // the stops before it lie at or before the column
+  uint32_t last_;         // the last stop, 0 for none
+};
+
 // One piece of a paragraph, as Paragraph::ForEachPiece shows it.
 struct Piece {
   PieceKind kind = PieceKind::kText;
@@ -369,10 +401,7 @@ struct Paragraph {
     uint32_t column = 0;           // at byte `counted`
     std::size_t counted = 0;       // the bytes before it are counted in `column`
     uint32_t uncounted_marks = 0;  // raw codes: the marks since `counted`
-    // On an ascending ruler, the stops before this one lie at or before the
-    // column: a tab's stop is at or before the next tab's column on its
-    // line, so that tab's search starts after it.
-    std::size_t passed_stops = 0;
+    AscendingTabs ascending_tabs(stops);
     enum class Order : uint8_t { kUnknown, kAscending, kOther } order = Order::kUnknown;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const ParagraphContent::Stored& stored = pieces[i];
@@ -400,14 +429,7 @@ struct Paragraph {
               order = std::is_sorted(stops.begin(), stops.end()) ? Order::kAscending
                                                                  : Order::kOther;
             if (order == Order::kAscending) {
-              piece.tab =
-                  ParagraphFormat::TabFromAscending(stops.subspan(passed_stops), column);
-              if (piece.tab.stop == TabTarget::kNoStop) {
-                passed_stops = stops.size();
-              } else {
-                piece.tab.stop += static_cast<uint32_t>(passed_stops);
-                passed_stops = piece.tab.stop + 1;
-              }
+              piece.tab = ascending_tabs.From(column);
             } else {
               piece.tab = ParagraphFormat::TabFrom(stops, column);
             }
@@ -420,7 +442,7 @@ struct Paragraph {
           column = indent_column;
           counted = bytes_end;
           uncounted_marks = 0;
-          passed_stops = 0;
+          ascending_tabs.StartLine();
           break;
       }
       piece.text = std::string_view(text + stored.begin, bytes_end - stored.begin);
