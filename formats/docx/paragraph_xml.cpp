@@ -242,8 +242,6 @@ void ParagraphXml::UpdateTabs(std::span<const uint32_t> stops) {
     return;
   tabs_stops_.assign(stops.begin(), stops.end());
   tabs_ascending_ = std::is_sorted(stops.begin(), stops.end());
-  tabs_columns_.clear();
-  for (const uint32_t stop : stops) tabs_columns_.push_back(stop / OW_TWIPS_PER_COLUMN);
   tabs_ = "<w:tabs>";
   for (const uint32_t stop : tabs_stops_) {
     tabs_ += "<w:tab w:val=\"left\" w:pos=\"";
@@ -305,14 +303,8 @@ uint32_t ParagraphXml::TabbedLineReach(const ParagraphView& paragraph) const {
   }
   const std::span<const uint32_t> stops = paragraph.tab_stops;
   const uint32_t indent_column = paragraph.indent / OW_TWIPS_PER_COLUMN;
-  // On an ordered ruler a tab looks first at the stop after the one the
-  // line's last tab reached (UpdateTabs keeps the stops' columns): the next
-  // tab most often goes to it. Past it, a bisection whose steps depend only
-  // on the number of stops.
-  const bool ascending = stops.empty() || tabs_ascending_;
-  const std::span<const uint32_t> stop_columns =
-      stops.empty() ? std::span<const uint32_t>() : tabs_columns_;
-  std::size_t next_stop = 0;
+  const bool ascending = tabs_ascending_;
+  owmodel::AscendingTabs ascending_tabs(stops);
   // In ASCII text, as most is, every byte is a character.
   const bool ascii = word_bytes::IsAscii(paragraph.text);
   auto characters = [&](std::size_t from, std::size_t to) {
@@ -329,29 +321,13 @@ uint32_t ParagraphXml::TabbedLineReach(const ParagraphView& paragraph) const {
         continue;
       case PieceKind::kTab:
         column += characters(counted, pieces[i].begin);
-        if (!ascending) {
-          column = owmodel::ParagraphFormat::TabFrom(stops, column).column;
-          break;
-        }
-        if (next_stop < stop_columns.size() && stop_columns[next_stop] > column) {
-          column = stop_columns[next_stop++];
-          break;
-        }
-        {
-          const std::span<const uint32_t> rest =
-              stops.subspan(std::min(next_stop, stops.size()));
-          const owmodel::TabTarget target =
-              owmodel::ParagraphFormat::TabFromAscending(rest, column);
-          column = target.column;
-          next_stop = target.stop == owmodel::TabTarget::kNoStop
-                          ? stops.size()
-                          : next_stop + target.stop + 1;
-        }
+        column = ascending ? ascending_tabs.From(column).column
+                           : owmodel::ParagraphFormat::TabFrom(stops, column).column;
         break;
       case PieceKind::kLineBreak:
         widest = std::max(widest, column + characters(counted, pieces[i].begin));
         column = indent_column;
-        next_stop = 0;
+        ascending_tabs.StartLine();
         break;
     }
     counted = paragraph.PieceEnd(i);

@@ -65,8 +65,7 @@ class ParagraphXml {
   const uint32_t max_indent_;
   // The w:tabs of the ruler last written: a ruler holds for many paragraphs.
   std::vector<uint32_t> tabs_stops_;
-  bool tabs_ascending_ = true;          // whether those stops are in order
-  std::vector<uint32_t> tabs_columns_;  // and their columns
+  bool tabs_ascending_ = true;  // whether those stops are in order
   std::string tabs_;
   // A run's start and properties in the body size, by font (the body font
   // first) and attribute set: every property in the other font fills 127

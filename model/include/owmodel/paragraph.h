@@ -107,24 +107,6 @@ struct ParagraphFormat {
     }
     return {column, TabTarget::kNoStop, column + 1, (column + 1) * OW_TWIPS_PER_COLUMN};
   }
-  // The same for stops in ascending order, by a bisection whose steps
-  // depend only on the number of stops, so that it costs no mispredicted
-  // branch however far the tab goes.
-  static TabTarget TabFromAscending(std::span<const uint32_t> stops, uint32_t column) {
-    // The first stop at or beyond the next column's start.
-    const uint64_t beyond = (uint64_t{column} + 1) * OW_TWIPS_PER_COLUMN;
-    if (stops.empty() || stops.back() < beyond) {
-      return {column, TabTarget::kNoStop, column + 1, (column + 1) * OW_TWIPS_PER_COLUMN};
-    }
-    const uint32_t* first = stops.data();
-    for (std::size_t n = stops.size(); n > 1;) {
-      const std::size_t half = n / 2;
-      first = first[half - 1] < beyond ? first + half : first;
-      n -= half;
-    }
-    return {column, static_cast<uint32_t>(first - stops.data()),
-            *first / OW_TWIPS_PER_COLUMN, *first};
-  }
 };
 
 // Where a line's tabs go on an ascending ruler, one tab after the next.
