@@ -97,11 +97,6 @@ void AppendNumber(std::string& text, uint64_t value) {
 bool HasDoubleSpace(std::string_view text) {
   const char* const p = text.data();
   const std::size_t n = text.size();
-  auto load = [p](std::size_t at) {
-    uint64_t word;
-    std::memcpy(&word, p + at, sizeof word);
-    return word;
-  };
   auto pairs = [](uint64_t word) {
     const uint64_t spaces = word_bytes::EqualBytes(word, ' ');
     return spaces & spaces >> 8;  // at the first byte of each pair
@@ -116,8 +111,8 @@ bool HasDoubleSpace(std::string_view text) {
   }
   std::size_t i = 0;
   for (; i + 9 <= n; i += 8) {
-    if ((word_bytes::EqualBytes(load(i), ' ') &
-         word_bytes::EqualBytes(load(i + 1), ' ')) != 0)
+    if ((word_bytes::EqualBytes(word_bytes::Load(p + i), ' ') &
+         word_bytes::EqualBytes(word_bytes::Load(p + i + 1), ' ')) != 0)
       return true;
   }
   for (; i + 1 < n; ++i) {

@@ -18,6 +18,13 @@ namespace word_bytes {
 inline constexpr uint64_t kOnes = 0x0101010101010101u;
 inline constexpr uint64_t kHighs = 0x8080808080808080u;
 
+// The eight bytes at `at`, in the machine's order.
+inline uint64_t Load(const char* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 // Non-zero exactly when some byte of `word` is below `n` (n at most 0x80).
 constexpr uint64_t AnyBelow(uint64_t word, uint8_t n) {
   return (word - kOnes * n) & ~word & kHighs;
@@ -39,17 +46,12 @@ constexpr uint64_t EqualBytes(uint64_t word, uint8_t byte) {
 inline bool IsAscii(std::string_view text) {
   const char* const p = text.data();
   const std::size_t n = text.size();
-  auto load = [p](std::size_t at) {
-    uint64_t word;
-    std::memcpy(&word, p + at, sizeof word);
-    return word;
-  };
   uint64_t highs = 0;
   if (n < 8) {
     for (std::size_t i = 0; i < n; ++i) highs |= static_cast<unsigned char>(p[i]);
   } else {
-    for (std::size_t i = 0; i + 8 < n; i += 8) highs |= load(i);
-    highs |= load(n - 8);
+    for (std::size_t i = 0; i + 8 < n; i += 8) highs |= Load(p + i);
+    highs |= Load(p + n - 8);
   }
   return (highs & kHighs) == 0;
 }
