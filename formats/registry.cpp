@@ -42,6 +42,7 @@ const FormatInfo& InfoOf(Format format) {
 
 std::vector<Format> AllFormats() {
   std::vector<Format> formats;
+  formats.reserve(kFormats.size());
   for (const FormatInfo& info : kFormats) formats.push_back(info.format);
   return formats;
 }

@@ -16,7 +16,7 @@ python=(pybind11-dev python3-dev python3-venv python3-pip python3-setuptools pyt
 # xmllint; libxml2 and cmark-gfm's library for the render fuzzer; zstd and
 # bsdtar (libarchive-tools) write the archive benchmark's tar.zst, 7z, cpio
 # and ISO image.
-tests=(clang clang-format libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev
+tests=(clang clang-format clang-tidy libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev
        valgrind python3 man-db parallel rsync time libreoffice-writer-nogui
        fonts-liberation2 python3-docx poppler-utils cmark-gfm pandoc libxml2-utils libxml2-dev
        libcmark-gfm-dev libcmark-gfm-extensions-dev python3-pytest zstd libarchive-tools)

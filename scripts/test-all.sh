@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the g++ debug build, the clang ASan+UBSan build
-# (with the fuzz smoke runs), and the module's black-box tests under valgrind.
+# (with the fuzz smoke runs, and clang-tidy over the shipped sources), and the
+# module's black-box tests under valgrind.
 # Installs what a fresh machine lacks first (needs root or sudo for apt-get).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,8 @@ echo "== g++ debug build and tests"
 cmake --workflow --preset debug
 echo "== clang ASan+UBSan build and tests"
 cmake --workflow --preset asan
+echo "== clang-tidy over the shipped sources"
+scripts/check-tidy.sh build/asan
 echo "== fuzz smoke run: a minute per fuzzer"
 fuzz/run.sh -b build/asan -t 60
 echo "== module black-box tests under valgrind memcheck"

@@ -1,6 +1,7 @@
 #include "owformat/detection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "owformat/facts.h"
@@ -108,7 +109,7 @@ int Score(const detail::Bytes& bytes, const detail::RulerScan& ruler,
                         (walk.sections.header == SectionEnd::kBlockEnd ? 15 : 0) +
                         (walk.sections.footer == SectionEnd::kBlockEnd ? 15 : 0) +
                         30 * TextQuality(walk.text);
-  return static_cast<int>(points + 0.5);
+  return static_cast<int>(std::lround(points));
 }
 
 Detection Refuse(std::string reason) { return {false, 0, std::move(reason)}; }

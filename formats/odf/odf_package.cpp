@@ -82,7 +82,7 @@ void WritePackage(std::ostream& out, std::string_view media_type,
     AddMember(archive.get(), part.path, part.bytes, ZIP_CM_DEFLATE, kFastestLevel);
   }
   if (zip_close(archive.get()) != 0) Fail("the archive", zip_strerror(archive.get()));
-  archive.release();  // zip_close freed it
+  static_cast<void>(archive.release());  // zip_close freed it
   CopyOut(written.get(), out);
 }
 

@@ -46,7 +46,7 @@ typedef void (*OwEndRegionRoutine)(uint32_t kind, uint32_t end, uintptr_t user1,
   X(141, OW_EMIT_PROPERTY, EmitProperty, OwFourValueRoutine)  /* code, 3 values */
 /* clang-format on */
 
-#define OW_ROUTINE_ENUMERATOR(id, enumerator, name, type) enumerator = id,
+#define OW_ROUTINE_ENUMERATOR(id, enumerator, name, type) enumerator = (id),
 enum OwRoutineId {
   OW_ROUTINE_LIST(OW_ROUTINE_ENUMERATOR) OW_TAB_STOP_ALIAS =
       121 /* installing 121 also installs 4 */

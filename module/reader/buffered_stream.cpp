@@ -25,9 +25,9 @@ bool PositionHost(BufferedStream* s) {
 
 uint16_t Fill(BufferedStream* s) {
   s->BufferStart += s->Filled;  // pass over the buffer that is used up
-  if (!PositionHost(s)) {
-    s->Filled = 0;
-  } else if (s->Io->Read(s->Io, s->Buffer, s->BufferSize, &s->Filled) != 0) {
+  // A host that cannot go to the buffer's place, or fails its read, ends the
+  // data there.
+  if (!PositionHost(s) || s->Io->Read(s->Io, s->Buffer, s->BufferSize, &s->Filled) != 0) {
     s->Filled = 0;
   } else if (s->Filled > s->BufferSize) {
     s->Filled = s->BufferSize;  // never hand out bytes that were not read
