@@ -15,10 +15,10 @@ hold a paragraph. Each set of files is converted by one LibreOffice process.
 The tabbed table, the memo and a ruler wider than 256 columns are laid out
 as PDF: every column of the table starts at its tab stop (a column is a
 tenth of an inch from the left margin), each tab on the wide ruler, whose
-stops come out of order, goes to the stop it reaches in the text output,
-the memo's header stands above its body and its footer below, and the
-table's first page is rendered to PNG (OW_WORK_DIR/table-page.png, the
-picture in the README).
+stops come out of order, goes to the stop it reaches in the text output
+and one with no stop beyond it one column on, the memo's header stands
+above its body and its footer below, and the table's first page is
+rendered to PNG (OW_WORK_DIR/table-page.png, the picture in the README).
 """
 
 import tempfile

@@ -55,13 +55,17 @@ def ruler_bytes(stops, width):
 
 
 # Stops at columns 10, 20, 260 and 300: the ruler's stops are 10, 20, 4 and
-# 44, and a tab takes the first of them beyond its column.
+# 44, and a tab takes the first of them beyond its column; one with no stop
+# beyond it moves on one column.
+PAST_THE_STOPS = "a line that goes on beyond the ruler's last stop"
 WRAPPED_RULER = (
     ".at 0 " + ruler_bytes({10, 20, 260, 300}, 320) + "\n"
     "wa{tab}wb{tab}wc{tab}wd\n"
     "long text up to{tab}we\n"
+    + PAST_THE_STOPS + "{tab}wf{tab}wg\n"
 )
-WRAPPED_RULER_COLUMNS = {"wa": 0, "wb": 10, "wc": 20, "wd": 44, "we": 20}
+WRAPPED_RULER_COLUMNS = {"wa": 0, "wb": 10, "wc": 20, "wd": 44, "we": 20,
+                         "wf": len(PAST_THE_STOPS) + 1, "wg": len(PAST_THE_STOPS) + 4}
 
 
 STRESS_DOCUMENTS = {
