@@ -1,6 +1,8 @@
 #include "owcodepage/code_page.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 
 namespace owcodepage {
@@ -15,8 +17,11 @@ constexpr std::array<std::pair<std::string_view, Encoding>, 3> kEncodingNames = 
 }  // namespace
 
 std::optional<Encoding> ParseEncoding(std::string_view name) {
+  const auto same_letters = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  };
   for (const auto& [text, encoding] : kEncodingNames) {
-    if (text == name) return encoding;
+    if (std::ranges::equal(name, text, same_letters)) return encoding;
   }
   return std::nullopt;
 }

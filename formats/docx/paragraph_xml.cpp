@@ -237,8 +237,10 @@ void ParagraphXml::UpdateTabs(std::span<const uint32_t> stops) {
     return;
   tabs_stops_.assign(stops.begin(), stops.end());
   tabs_ascending_ = std::is_sorted(stops.begin(), stops.end());
+  // A word processor takes the first stop beyond a tab's column, whatever
+  // its place in the ruler: the stops no tab reaches would catch tabs.
   tabs_ = "<w:tabs>";
-  for (const uint32_t stop : tabs_stops_) {
+  for (const uint32_t stop : owmodel::ParagraphFormat::ReachableStops(tabs_stops_)) {
     tabs_ += "<w:tab w:val=\"left\" w:pos=\"";
     AppendNumber(tabs_, stop);
     tabs_ += "\"/>";

@@ -1,7 +1,8 @@
 // A paragraph of the document model as a WordprocessingML paragraph (w:p).
 //
 // Its properties (w:pPr), each left out where the defaults hold:
-//  - w:tabs: the ruler's stops, left-aligned, at their positions in twips;
+//  - w:tabs: the ruler's stops a tab can reach (each beyond every stop
+//    before it), left-aligned, at their positions in twips;
 //  - w:spacing: the line spacing as a multiple of the paragraph's tallest
 //    text (w:lineRule "auto", in 240ths: 240 is single), never below
 //    single, so that lines do not print over each other;

@@ -8,6 +8,11 @@ namespace {
 
 constexpr std::size_t kWriteOutSize = std::size_t{64} << 10;
 
+// The default tab stops stand a column (a tenth of an inch) apart, so that a
+// tab with no stop beyond it moves on one column, as in the document.
+constexpr std::string_view kTabStopDistance = "style:tab-stop-distance";
+constexpr std::string_view kColumnWidth = "0.1in";
+
 bool IsMonospaceFace(const librevenge::RVNGPropertyList& attributes) {
   const librevenge::RVNGProperty* name = attributes["style:name"];
   if (name == nullptr) return false;
@@ -41,7 +46,11 @@ void XmlHandler::startElement(const char* name,
     text_.push_back(' ');
     text_.append(attribute.key());
     text_.append("=\"");
-    AppendEscaped(attribute()->getStr().cstr(), true);
+    if (kTabStopDistance == attribute.key()) {
+      text_.append(kColumnWidth);
+    } else {
+      AppendEscaped(attribute()->getStr().cstr(), true);
+    }
     text_.push_back('"');
   }
   if (std::string_view(name) == "style:font-face" && IsMonospaceFace(attributes) &&

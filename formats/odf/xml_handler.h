@@ -5,6 +5,7 @@
 // The body faces the importer names (libofficewriter::kBodyFont and
 // kOtherFont) are declared fixed-pitch and modern, so that a reader without
 // them puts a monospace face in their place and tab columns still line up.
+// The default tab stops stand a column apart.
 #ifndef OWRENDER_ODF_XML_HANDLER_H
 #define OWRENDER_ODF_XML_HANDLER_H
 

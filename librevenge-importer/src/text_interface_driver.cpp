@@ -259,7 +259,10 @@ const RVNGPropertyList& TextInterfaceDriver::ParagraphProperties(
   properties.insert("fo:line-height", line_height, librevenge::RVNG_PERCENT);
   if (!format.tab_stops.empty()) {
     librevenge::RVNGPropertyListVector stops;
-    for (const uint32_t position : format.tab_stops) {
+    // Readers take the first stop beyond a tab's column, whatever its place
+    // in the ruler: the stops no tab reaches would catch tabs.
+    for (const uint32_t position :
+         owmodel::ParagraphFormat::ReachableStops(format.tab_stops)) {
       RVNGPropertyList stop;
       stop.insert("style:type", "left");
       stop.insert("style:position", Inches(int64_t{position} - indent));

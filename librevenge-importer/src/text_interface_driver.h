@@ -20,9 +20,10 @@
 //  - fo:line-height: the line spacing as a percentage of the paragraph's
 //    tallest text (of the document's text for an empty paragraph), never
 //    below 100%: single spacing at the text's height is 100%;
-//  - style:tab-stops: a left stop at each ruler stop, at its position in
-//    inches (a column is a tenth of an inch), counted from the paragraph's
-//    indent as ODF counts them. libodfgen leaves out a stop left of the
+//  - style:tab-stops: a left stop at each ruler stop a tab can reach (each
+//    beyond every stop before it), at its position in inches (a column is
+//    a tenth of an inch), counted from the paragraph's indent as ODF counts
+//    them. libodfgen leaves out a stop left of the
 //    indent (a negative position), which only a tab on the first line
 //    before the indent could reach; LibreOffice takes such a tab to the
 //    indent;

@@ -2,7 +2,6 @@
 // verdict on its bytes, and the module they decode with.
 #include <pybind11/stl.h>
 
-#include <cctype>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,10 +20,7 @@ namespace {
 
 DecodeOptions MakeOptions(const std::string& encoding, bool header_footer,
                           std::optional<ResumePoint> resume) {
-  std::string lower = encoding;
-  for (char& c : lower)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::optional<owcodepage::Encoding> parsed = owcodepage::ParseEncoding(lower);
+  const std::optional<owcodepage::Encoding> parsed = owcodepage::ParseEncoding(encoding);
   if (!parsed) {
     throw py::value_error("unknown encoding '" + encoding + "' (cp437, cp850 or latin1)");
   }

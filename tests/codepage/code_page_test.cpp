@@ -119,7 +119,11 @@ TEST(CodePage, ParsesEncodingNames) {
        {Encoding::kCp437, Encoding::kCp850, Encoding::kLatin1}) {
     EXPECT_EQ(ParseEncoding(EncodingName(encoding)), encoding);
   }
+  EXPECT_EQ(ParseEncoding("CP850"), Encoding::kCp850);
+  EXPECT_EQ(ParseEncoding("Latin1"), Encoding::kLatin1);
   EXPECT_FALSE(ParseEncoding("utf8"));
+  EXPECT_FALSE(ParseEncoding("cp4370"));
+  EXPECT_FALSE(ParseEncoding("cp43"));
 }
 
 }  // namespace

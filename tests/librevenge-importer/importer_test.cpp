@@ -76,7 +76,8 @@ TEST(OWDocument, ParsesADocumentIntoTheTextInterface) {
 TEST(OWDocument, TakesThePageSizeAndTheEncoding) {
   librevenge::RVNGStringStream stream = StreamOf(kMemo);
   RecordingInterface recording;
-  ASSERT_EQ(OWDocument::parse(&stream, &recording, OWDocument::PAGE_A4, "cp850"),
+  // Named in any case, as owconvert's --encoding takes it.
+  ASSERT_EQ(OWDocument::parse(&stream, &recording, OWDocument::PAGE_A4, "CP850"),
             OWDocument::RESULT_OK);
   const std::string calls = recording.Joined();
   EXPECT_NE(calls.find("fo:page-height: 11.6931in, fo:page-width: 8.2681in)"),

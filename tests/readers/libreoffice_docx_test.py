@@ -13,10 +13,13 @@ again in a DOCX of its own (read back by python-docx), must equal the
 lines under owconvert's `=== header ===` and `=== footer ===` labels. Each
 set of files is converted by one LibreOffice process.
 
-The tabbed table and the memo are laid out as PDF: every column of the
-table starts at its tab stop (a column is a tenth of an inch from the left
-margin), the memo's header stands above its body and its footer below, and
-the table's first page is rendered to PNG (OW_WORK_DIR/docx-table-page.png).
+The tabbed table, the memo and a ruler wider than 256 columns are laid out
+as PDF: every column of the table starts at its tab stop (a column is a
+tenth of an inch from the left margin), each tab on the wide ruler, whose
+stops come out of order, goes to the stop it reaches in the text output
+and one with no stop beyond it one column on, the memo's header stands
+above its body and its footer below, and the table's first page is
+rendered to PNG (OW_WORK_DIR/docx-table-page.png).
 """
 
 import unittest
@@ -66,8 +69,7 @@ class LibreOfficeReadsDocx(readers.ConvertedDocuments):
         self.assertTrue(readers.text_blocks(self.documents["memo"])["footer"], "the memo has a footer")
 
     def test_a_page_shows_the_tab_columns_aligned(self):
-        table, memo = self.packages["table"], self.packages["memo"]
-        readers.check_laid_out_pages(self, table, memo, self.work, "docx-table-page")
+        readers.check_laid_out_pages(self, self.packages, self.work, "docx-table-page")
 
 
 if __name__ == "__main__":

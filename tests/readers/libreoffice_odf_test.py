@@ -12,11 +12,13 @@ under owconvert's `=== header ===` and `=== footer ===` labels. A body
 without paragraphs is one empty line in LibreOffice, whose documents always
 hold a paragraph. Each set of files is converted by one LibreOffice process.
 
-The tabbed table and the memo are laid out as PDF: every column of the
-table starts at its tab stop (a column is a tenth of an inch from the left
-margin), the memo's header stands above its body and its footer below, and
-the table's first page is rendered to PNG (OW_WORK_DIR/table-page.png, the
-picture in the README).
+The tabbed table, the memo and a ruler wider than 256 columns are laid out
+as PDF: every column of the table starts at its tab stop (a column is a
+tenth of an inch from the left margin), each tab on the wide ruler, whose
+stops come out of order, goes to the stop it reaches in the text output
+and one with no stop beyond it one column on, the memo's header stands
+above its body and its footer below, and the table's first page is
+rendered to PNG (OW_WORK_DIR/table-page.png, the picture in the README).
 """
 
 import tempfile
@@ -69,8 +71,7 @@ class LibreOfficeReadsOdf(unittest.TestCase):
         self.assertTrue(readers.text_blocks(self.documents["memo"])["header"], "the memo has a header")
 
     def test_a_page_shows_the_tab_columns_aligned(self):
-        table, memo = self.outputs["odt"]["table"], self.outputs["odt"]["memo"]
-        readers.check_laid_out_pages(self, table, memo, self.work, "table-page")
+        readers.check_laid_out_pages(self, self.outputs["odt"], self.work, "table-page")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,9 @@ soft line ends included), every character's bold, italic, underline,
 strikethrough, font and size, and each paragraph's tab stops, hanging
 indent, alignment and line spacing.
 
+A ruler wider than 256 columns has its stops out of order: the DOCX holds
+those a tab can reach, each beyond every stop before it.
+
 What the JSON says and the DOCX shows apart: a font other than the
 document's first is Liberation Mono (the first is the styles' Courier
 New); line spacing is a multiple of the paragraph's tallest text, never
@@ -61,6 +64,17 @@ def docx_characters(paragraph):
     return characters
 
 
+def reachable_stops(stops):
+    """The ruler's stops that a tab can reach, each beyond every stop before
+    it: a word processor takes the first stop beyond a tab's column, so the
+    others would catch tabs."""
+    reachable = []
+    for stop in stops:
+        if not reachable or stop // COLUMN > reachable[-1] // COLUMN:
+            reachable.append(stop)
+    return reachable
+
+
 def expected_line_spacing(paragraph, defaults):
     heights = [inline["charHeight"] for inline in paragraph["content"] if inline["type"] == "text"]
     tallest = max(heights) if heights else defaults["charHeight"]
@@ -102,7 +116,8 @@ class PythonDocxReadsDocx(readers.ConvertedDocuments):
                     with self.subTest(document=name, region=region, paragraph=index):
                         shape = paragraph.paragraph_format
                         stops = [(stop.position.twips, stop.alignment) for stop in shape.tab_stops]
-                        self.assertEqual(stops, [(p, WD_TAB_ALIGNMENT.LEFT) for p in wanted["tabStops"]])
+                        self.assertEqual(stops, [(p, WD_TAB_ALIGNMENT.LEFT)
+                                                 for p in reachable_stops(wanted["tabStops"])])
                         indent = min(wanted["indent"], TEXT_WIDTH - COLUMN)
                         if indent:
                             self.assertEqual(shape.left_indent.twips, indent)

@@ -44,6 +44,30 @@ SPACES = (
     "two trailing  \n"
     "before a tab  {tab}after{tab}{tab}x\n"
 )
+
+
+def ruler_bytes(stops, width):
+    """An initial ruler as `.at 0` bytes: single spacing, a stop at each of
+    the columns, `width` columns. Columns from 256 on wrap: the stop lands
+    at the column less 256, out of order."""
+    columns = ["31"] + ["10" if column in stops else "2E" for column in range(1, width)]
+    return " ".join(columns + ["11"])
+
+
+# Stops at columns 10, 20, 260 and 300: the ruler's stops are 10, 20, 4 and
+# 44, and a tab takes the first of them beyond its column; one with no stop
+# beyond it moves on one column.
+PAST_THE_STOPS = "a line that goes on beyond the ruler's last stop"
+WRAPPED_RULER = (
+    ".at 0 " + ruler_bytes({10, 20, 260, 300}, 320) + "\n"
+    "wa{tab}wb{tab}wc{tab}wd\n"
+    "long text up to{tab}we\n"
+    + PAST_THE_STOPS + "{tab}wf{tab}wg\n"
+)
+WRAPPED_RULER_COLUMNS = {"wa": 0, "wb": 10, "wc": 20, "wd": 44, "we": 20,
+                         "wf": len(PAST_THE_STOPS) + 1, "wg": len(PAST_THE_STOPS) + 4}
+
+
 STRESS_DOCUMENTS = {
     "empty-body": ".initial-ruler spacing=240 width=70\n",
     "huge-indent": (
@@ -76,6 +100,7 @@ STRESS_DOCUMENTS = {
         "{b}bold{tab}{u}tab{u}{b}{soft}{s}struck{s}{br}\n"
         "1.{indent}a hanging{soft}indent{soft}\n"
     ),
+    "wrapped-ruler": WRAPPED_RULER,
     "trailing-empty-paragraph": "a paragraph, then an empty one\n\n",
     "unended-header": (
         ".noend header\n"
@@ -293,22 +318,29 @@ def words_on_first_page(pdf):
     return words
 
 
-def check_laid_out_pages(test, table, memo, work, picture):
-    """LibreOffice lays out the price list (`table`, a package of the table
-    example) with every column at its tab stop and the memo (`memo`) with
-    its header above the body and its footer below; the table's first page
-    is rendered to OW_WORK_DIR/`picture`.png for the docs."""
-    require_program("pdftotext")
-    require_program("pdftoppm")
-    pdfs = soffice_convert([table, memo], "pdf", Path(work) / "pdf")
-    words = words_on_first_page(pdfs[table])
-    # The ruler of the price list: stops at columns 28, 38, 50 and 62.
-    columns = {"Code": 28, "P-101": 28, "R-440": 28, "Unit": 38, "ream": 38, "bottle": 38,
-               "4.20": 50, "11.90": 50, "Stock": 62, "low": 62, "to": 62, "41.95": 62}
+def check_words_at_columns(test, words, columns):
+    """Each word of `columns` ({word: column}) starts at its column."""
     for word, column in columns.items():
         with test.subTest(word=word):
             test.assertIn(word, words)
             test.assertAlmostEqual(words[word][0], MARGIN + column * POINTS_PER_COLUMN, delta=1)
+
+
+def check_laid_out_pages(test, packages, work, picture):
+    """LibreOffice lays out, of the packages ({name: path} of
+    test_documents()), the price list (`table`) with every column at its
+    tab stop, the wrapped ruler's tabs at the stops they reach and the memo
+    with its header above the body and its footer below; the table's first
+    page is rendered to OW_WORK_DIR/`picture`.png for the docs."""
+    require_program("pdftotext")
+    require_program("pdftoppm")
+    table, memo, wrapped = packages["table"], packages["memo"], packages["wrapped-ruler"]
+    pdfs = soffice_convert([table, memo, wrapped], "pdf", Path(work) / "pdf")
+    # The ruler of the price list: stops at columns 28, 38, 50 and 62.
+    check_words_at_columns(test, words_on_first_page(pdfs[table]), {
+        "Code": 28, "P-101": 28, "R-440": 28, "Unit": 38, "ream": 38, "bottle": 38,
+        "4.20": 50, "11.90": 50, "Stock": 62, "low": 62, "to": 62, "41.95": 62})
+    check_words_at_columns(test, words_on_first_page(pdfs[wrapped]), WRAPPED_RULER_COLUMNS)
     memo_words = words_on_first_page(pdfs[memo])
     test.assertLess(memo_words["MEMORANDUM"][1], memo_words["To:"][1], "the header above the body")
     test.assertGreater(memo_words["Confidential"][1], memo_words["Questions"][1],

@@ -256,7 +256,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         break;
       }
       case kEncoding: {
-        const auto encoding = owcodepage::ParseEncoding(LowerCase(value));
+        const auto encoding = owcodepage::ParseEncoding(value);
         if (!encoding) {
           return UsageError("unknown encoding '" + std::string(value) +
                             "' (cp437, cp850 or latin1)");

@@ -22,7 +22,7 @@ enum class Encoding { kCp437, kCp850, kLatin1 };
 
 inline constexpr char32_t kNoCharacter = 0;
 
-// "cp437", "cp850" or "latin1".
+// "cp437", "cp850" or "latin1", in any case.
 OWCODEPAGE_API std::optional<Encoding> ParseEncoding(std::string_view name);
 OWCODEPAGE_API std::string_view EncodingName(Encoding encoding);
 

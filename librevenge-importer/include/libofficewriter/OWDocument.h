@@ -62,7 +62,7 @@ class OWAPI OWDocument {
 
   // Decodes the document on `input` into `document`. `encoding` names the
   // code page of the document's bytes: "cp437" (the default, for null),
-  // "cp850" or "latin1".
+  // "cp850" or "latin1", in any case.
   static Result parse(librevenge::RVNGInputStream* input,
                       librevenge::RVNGTextInterface* document,
                       PageSize page = PAGE_LETTER, const char* encoding = nullptr);

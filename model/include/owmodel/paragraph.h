@@ -107,6 +107,21 @@ struct ParagraphFormat {
     }
     return {column, TabTarget::kNoStop, column + 1, (column + 1) * OW_TWIPS_PER_COLUMN};
   }
+  // The stops a tab can reach: each one beyond every stop before it. Out of
+  // order (a ruler wider than 256 columns wraps), a stop behind an earlier
+  // one is never reached. On these stops, a reader that takes the first
+  // stop beyond a tab's column, as word processors do, finds the stop that
+  // TabFrom finds on the whole ruler.
+  static std::vector<uint32_t> ReachableStops(std::span<const uint32_t> stops) {
+    std::vector<uint32_t> reachable;
+    for (const uint32_t stop : stops) {
+      if (reachable.empty() ||
+          stop / OW_TWIPS_PER_COLUMN > reachable.back() / OW_TWIPS_PER_COLUMN) {
+        reachable.push_back(stop);
+      }
+    }
+    return reachable;
+  }
 };
 
 // Where a line's tabs go on an ascending ruler, one tab after the next.
