@@ -51,22 +51,42 @@ Job FailedDirectory(const std::string& input, std::string error) {
   return job;
 }
 
+// A file found below a directory operand, or a directory below it that
+// could not be read (with why).
+struct Found {
+  fs::path relative;
+  std::string error;
+  bool operator<(const Found& other) const { return relative < other.relative; }
+};
+
+// Adds the regular files below `directory` to `found`, following symbolic
+// links to files but not to directories; a directory that cannot be read
+// is added with the reason, and the others are still read.
+void Collect(const fs::path& root, const fs::path& directory, std::vector<Found>& found) {
+  std::error_code error;
+  fs::directory_iterator it(directory, error), end;
+  for (; !error && it != end; it.increment(error)) {
+    std::error_code type_error;
+    if (!it->is_symlink(type_error) && it->is_directory(type_error)) {
+      Collect(root, it->path(), found);
+    } else if (it->is_regular_file(type_error)) {
+      found.push_back({it->path().lexically_relative(root), {}});
+    }
+  }
+  if (error) {
+    found.push_back({directory.lexically_relative(root),
+                     "cannot read the directory: " + owtool::Reason(error.value())});
+  }
+}
+
 // The regular files below `directory`, sorted by their relative path, with
 // their outputs below `base`.
 void AddDirectory(const Settings& settings, const std::string& directory,
                   const fs::path& base, std::vector<Job>& jobs) {
-  std::vector<fs::path> found;
-  std::error_code error;
-  fs::recursive_directory_iterator it(directory, error), end;
-  for (; !error && it != end; it.increment(error)) {
-    std::error_code type_error;
-    if (it->is_regular_file(type_error)) {
-      found.push_back(it->path().lexically_relative(directory));
-    }
-  }
-  if (error) {
-    jobs.push_back(FailedDirectory(
-        directory, "cannot read the directory: " + owtool::Reason(error.value())));
+  std::vector<Found> found;
+  Collect(directory, directory, found);
+  if (found.size() == 1 && found.front().relative == ".") {
+    jobs.push_back(FailedDirectory(directory, std::move(found.front().error)));
     return;
   }
   if (found.empty()) {
@@ -74,11 +94,16 @@ void AddDirectory(const Settings& settings, const std::string& directory,
     return;
   }
   std::sort(found.begin(), found.end());
-  for (const fs::path& relative : found) {
-    Job job =
-        MakeJob(settings, (fs::path(directory) / relative).string(), base / relative);
+  for (Found& file : found) {
+    Job job = MakeJob(settings, (fs::path(directory) / file.relative).string(),
+                      base / file.relative);
     job.named = false;
-    job.document_name = IsDocumentName(relative);
+    job.document_name = IsDocumentName(file.relative);
+    if (!file.error.empty()) {
+      // An unreadable folder below the operand fails alone.
+      job.output.clear();
+      job.error = std::move(file.error);
+    }
     jobs.push_back(std::move(job));
   }
 }

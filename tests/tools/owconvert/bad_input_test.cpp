@@ -170,6 +170,18 @@ TEST_F(OwconvertBadInput, UnreadableInput) {
             std::string::npos)
       << run.err;
   EXPECT_EQ(Listing(dir_ / "out"), std::vector<std::string>{"good.txt"});
+
+  // A folder of a tree that cannot be read fails alone; the rest is converted.
+  Spit(dir_ / "tree/a/one.ow", Letter("One"));
+  Spit(dir_ / "tree/locked/two.ow", Letter("Two"));
+  Spit(dir_ / "tree/z.ow", Letter("Z"));
+  fs::permissions(dir_ / "tree/locked", fs::perms::none);
+  const ToolRun tree = Run(Unprivileged() + "OWCONVERT -q -r --out-dir out tree");
+  EXPECT_EQ(tree.status, 1);
+  EXPECT_EQ(tree.err,
+            "owconvert: tree/locked: cannot read the directory: permission denied\n"
+            "owconvert: 3 documents: 2 converted, 0 ended early, 1 failed\n");
+  EXPECT_EQ(Listing(dir_ / "out"), (std::vector<std::string>{"a", "good.txt", "z.txt"}));
 }
 
 // Outputs the user may not write: a file anyone may write in a directory
