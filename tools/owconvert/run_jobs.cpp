@@ -379,7 +379,7 @@ Tally RunJobs(const owhost::Module& module, const std::vector<Job>& jobs,
   Tally tally = reporter.tally();
   for (const Job& job : jobs) tally.failed_directories += !job.is_document;
   tally.failed -= std::min(tally.failed, tally.failed_directories);
-  if (std::string error = manifest.Close(); !error.empty()) tally.manifest_error = error;
+  tally.manifest_incomplete = manifest.Close();
   return tally;
 }
 

@@ -266,6 +266,49 @@ TEST_F(OwconvertBadInput, DiskFull) {
   EXPECT_EQ(Listing(dir_ / "small"), (std::vector<std::string>{"good.txt", "long.txt"}));
 }
 
+// A manifest on a disk that fills up: the run fails and says how many
+// entries are missing, no line is left cut short for the next entry to run
+// into, and --resume converts just those inputs once there is room.
+TEST_F(OwconvertBadInput, ManifestOnAFullDisk) {
+  fs::create_directories(dir_ / "small");
+  if (mount("tmpfs", (dir_ / "small").c_str(), "tmpfs", 0, "size=16k") != 0) {
+    GTEST_SKIP() << "cannot mount a tiny tmpfs here: " << std::strerror(errno);
+  }
+  mounted_ = true;
+  Spit(dir_ / "small/filler", std::string(12 * 1024, 'x'));  // one page is left
+  std::string operands;
+  for (int i = 0; i < 30; ++i) {
+    const std::string name = "document-with-a-long-name-" + std::to_string(i) + ".ow";
+    Spit(dir_ / name, Letter("Text " + std::to_string(i)));
+    operands += " " + name;
+  }
+  const std::string command =
+      "OWCONVERT --jobs 1 --out-dir out --manifest small/m.jsonl" + operands;
+  const ToolRun full = Run(command + " -q");
+  EXPECT_EQ(full.status, 1);
+  const std::string manifest = Slurp(dir_ / "small/m.jsonl");
+  const auto lines = std::count(manifest.begin(), manifest.end(), '\n');
+  ASSERT_GT(lines, 0);
+  ASSERT_LT(lines, 30);
+  EXPECT_EQ(manifest.back(), '\n');
+  EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '{'), lines);
+  EXPECT_NE(full.err.find("owconvert: the manifest small/m.jsonl lacks " +
+                          std::to_string(30 - lines) +
+                          " entries it could not take; --resume converts their inputs "
+                          "again\n"),
+            std::string::npos)
+      << full.err;
+
+  fs::remove(dir_ / "small/filler");
+  const ToolRun resumed = Run(command + " --resume");
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  const std::string again = Slurp(dir_ / "small/m.jsonl");
+  EXPECT_EQ(std::count(again.begin(), again.end(), '\n'), 30);
+  EXPECT_NE(resumed.err.find("(" + std::to_string(lines) + " by an earlier run)"),
+            std::string::npos)
+      << resumed.err;
+}
+
 // Standard output that cannot take the text: a full device says so with
 // status 1; a pipe whose reader has gone ends the tool by SIGPIPE or with
 // status 1, never by a crash.
