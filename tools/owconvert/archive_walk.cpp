@@ -61,6 +61,8 @@ struct MemberWork {
   bool read = false;               // whether it could be
   bool more = false;               // whether it goes on past the limit
   std::string error;               // why it could not be read
+  bool claimed = false;            // its output is claimed for it
+  std::string output_holder;       // or the input that claimed it first
 };
 
 // The state the threads converting one archive's members share.
@@ -188,10 +190,10 @@ std::optional<MemberWork> JudgeHeader(ArchiveRun& run, const ArchiveEntry& entry
               Bytes(limits.member_size) +
               " for one member (--max-member-size); not converted";
   } else if (!settings.detect && !place.output.empty()) {
-    if (std::string holder = context.outputs.Claim(place.output, place.name);
-        !holder.empty()) {
-      refusal = "its output is already that of " + owtool::PrintableName(holder);
-    }
+    // Claimed in the archive's order; whether it writes the output only its
+    // data tells (a nested archive does not).
+    work.output_holder = context.outputs.Claim(place.output, place.name, &run);
+    work.claimed = work.output_holder.empty();
   }
   if (!refusal.empty()) {
     context.tree.Finish(child,
@@ -211,6 +213,17 @@ const ZipMember* DirectZipMember(const ArchiveRun& run, const ArchiveEntry& entr
              : nullptr;
 }
 
+// Keeps the member's claim on its output when it writes it, else lets the
+// output go.
+void SettleClaim(const ArchiveRun& run, const MemberWork& work, bool writes) {
+  if (!work.claimed) return;
+  if (writes) {
+    run.context.outputs.Keep(work.place.output);
+  } else {
+    run.context.outputs.Release(work.place.output);
+  }
+}
+
 // Reads (when the walk has not), judges and converts the member. Fills the
 // member's node (a nested archive makes it a node with children).
 void ConvertMember(ArchiveRun& run, MemberWork& work) {
@@ -224,22 +237,25 @@ void ConvertMember(ArchiveRun& run, MemberWork& work) {
                 run.rereader->Read(work.index, work.data, work.stated_size,
                                    limits.member_size, work.more, work.error);
   }
+  // What writes no output of its own lets its claim go.
+  const auto finish_without_output = [&](std::vector<Report> reports) {
+    SettleClaim(run, work, false);
+    context.tree.Finish(child, std::move(reports));
+  };
   if (!work.read) {
-    context.tree.Finish(child, Refused(run, place, work.stated_size, InputStatus::kFailed,
-                                       "cannot read it from the archive: " + work.error));
+    finish_without_output(Refused(run, place, work.stated_size, InputStatus::kFailed,
+                                  "cannot read it from the archive: " + work.error));
     return;
   }
   if (work.more) {
-    context.tree.Finish(
-        child,
+    finish_without_output(
         Refused(run, place, work.stated_size, InputStatus::kFailed,
                 "unpacks to more than " + Bytes(limits.member_size) +
                     ", the limit for one member (--max-member-size); not converted"));
     return;
   }
   if (work.data.empty()) {
-    context.tree.Finish(child,
-                        Refused(run, place, 0, InputStatus::kFailed, "empty file"));
+    finish_without_output(Refused(run, place, 0, InputStatus::kFailed, "empty file"));
     return;
   }
   const std::span<const uint8_t> bytes(work.data);
@@ -250,12 +266,11 @@ void ConvertMember(ArchiveRun& run, MemberWork& work) {
   whole.size = bytes.size();
   if (!detection.is_document && IsArchive(prefix, whole)) {
     if (run.source.level + 1 > limits.depth) {
-      context.tree.Finish(child,
-                          Refused(run, place, bytes.size(), InputStatus::kSkipped,
-                                  "an archive inside an archive, nested deeper than " +
-                                      std::to_string(limits.depth) +
-                                      (limits.depth == 1 ? " level" : " levels") +
-                                      " (--archive-depth); not opened"));
+      finish_without_output(Refused(run, place, bytes.size(), InputStatus::kSkipped,
+                                    "an archive inside an archive, nested deeper than " +
+                                        std::to_string(limits.depth) +
+                                        (limits.depth == 1 ? " level" : " levels") +
+                                        " (--archive-depth); not opened"));
       return;
     }
     // The nested archive's threads keep its bytes until they are done.
@@ -269,8 +284,22 @@ void ConvertMember(ArchiveRun& run, MemberWork& work) {
     nested.bytes.size = held->size();
     nested.level = run.source.level + 1;
     nested.keep_alive = held;
+    SettleClaim(run, work, false);
     WalkArchive(context, nested, child);
     return;
+  }
+  // Under --strict a member that is no document is skipped, and writes
+  // nothing.
+  const bool writes = detection.is_document || !context.settings.strict;
+  SettleClaim(run, work, writes);
+  if (writes && !work.claimed && !work.output_holder.empty()) {
+    if (const std::string holder = context.outputs.Await(place.output, place.name, &run);
+        !holder.empty()) {
+      context.tree.Finish(child, Refused(run, place, bytes.size(), InputStatus::kFailed,
+                                         "its output is already that of " +
+                                             owtool::PrintableName(holder)));
+      return;
+    }
   }
   owhost::MemoryIo memory(bytes.data(), bytes.size());
   InputSource source;

@@ -303,11 +303,44 @@ uint64_t TotalBytes(const std::vector<Job>& jobs) {
 
 }  // namespace
 
-std::string OutputClaims::Claim(const std::string& output, const std::string& name) {
+std::string OutputClaims::Key(const std::string& output) {
+  return std::filesystem::path(output).lexically_normal().string();
+}
+
+std::string OutputClaims::Claim(const std::string& output, const std::string& name,
+                                const void* group) {
   std::lock_guard lock(mutex_);
-  const auto [it, fresh] =
-      taken_.emplace(std::filesystem::path(output).lexically_normal().string(), name);
-  return fresh ? std::string() : it->second;
+  const auto [it, fresh] = taken_.emplace(Key(output), Holder{name, group, !group});
+  return fresh ? std::string() : it->second.name;
+}
+
+void OutputClaims::Keep(const std::string& output) {
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto it = taken_.find(Key(output)); it != taken_.end())
+      it->second.decided = true;
+  }
+  decided_.notify_all();
+}
+
+void OutputClaims::Release(const std::string& output) {
+  {
+    std::lock_guard lock(mutex_);
+    taken_.erase(Key(output));
+  }
+  decided_.notify_all();
+}
+
+std::string OutputClaims::Await(const std::string& output, const std::string& name,
+                                const void* group) {
+  const std::string key = Key(output);
+  std::unique_lock lock(mutex_);
+  decided_.wait(lock, [&] {
+    const auto it = taken_.find(key);
+    return it == taken_.end() || it->second.decided || it->second.group != group;
+  });
+  const auto [it, fresh] = taken_.emplace(key, Holder{name, group, true});
+  return fresh ? std::string() : it->second.name;
 }
 
 Tally RunJobs(const owhost::Module& module, const std::vector<Job>& jobs,

@@ -338,6 +338,53 @@ TEST_P(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder
   EXPECT_EQ(Slurp(dir_ / "out/h.zip/inner.zip/deeper.zip/x.txt"), "X\n");
 }
 
+// An archive inside an archive writes below a folder of its own name, and
+// so takes no output from a member of its stem: x.zip beside x.ow, two
+// compressions of one tar, whichever comes first. Nor does a file --strict
+// skips. Two documents with one output still give it to the first.
+TEST_P(OwconvertArchives, OnlyMembersThatWriteAnOutputClaimIt) {
+  const auto archive_of = [&](const std::string& filter, const std::string& text) {
+    const fs::path path = dir_ / "inner";
+    owtest::WriteArchive(path, filter == "none" ? "zip" : "pax", filter,
+                         {{"in.ow", Letter(text)}});
+    std::string bytes = Slurp(path);
+    fs::remove(path);
+    return bytes;
+  };
+  owtest::WriteArchive(dir_ / "outer.zip", "zip", "none",
+                       {{"x.zip", archive_of("none", "Zipped")},
+                        {"x.ow", Letter("X")},
+                        {"y.ow", Letter("Y")},
+                        {"y.zip", archive_of("none", "Zipped Y")},
+                        {"t.tar.gz", archive_of("gzip", "Gzip")},
+                        {"t.tar.zst", archive_of("zstd", "Zstd")},
+                        {"n.txt", "Notes, no document.\n"},
+                        {"n.ow", Letter("N")},
+                        {"d.ow", Letter("First")},
+                        {"./d.ow", Letter("Second")}});
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    const ToolRun run = Convert(std::string("--strict --no-header-footer --jobs ") +
+                                jobs + " --out-dir out outer.zip");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("owconvert: outer.zip/d.ow: its output is already that of "
+                           "outer.zip/d.ow\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Tree(dir_ / "out/outer.zip"), (std::map<std::string, std::string>{
+                                                {"d.txt", "First\n"},
+                                                {"n.txt", "N\n"},
+                                                {"t.tar.gz/in.txt", "Gzip\n"},
+                                                {"t.tar.zst/in.txt", "Zstd\n"},
+                                                {"x.txt", "X\n"},
+                                                {"x.zip/in.txt", "Zipped\n"},
+                                                {"y.txt", "Y\n"},
+                                                {"y.zip/in.txt", "Zipped Y\n"},
+                                            }));
+    fs::remove_all(dir_ / "out");
+  }
+}
+
 // A zip member whose data breaks what its headers promise fails alone, in
 // one line with libarchive's verdict, in the members' order whatever the
 // number of jobs; the members around it are converted.
