@@ -1,13 +1,20 @@
 #include "input_list.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
 
+#include "archive_reader.h"
 #include "files_from.h"
 #include "member_path.h"
 #include "message_text.h"
+#include "owformat/detection.h"
+#include "read_all.h"
 
 namespace owconvert {
 namespace fs = std::filesystem;
@@ -108,25 +115,64 @@ void AddDirectory(const Settings& settings, const std::string& directory,
   }
 }
 
+// Whether the input writes its output when converted: not when it is an
+// archive (its members go below a folder of its own name), is empty or
+// cannot be read, nor when it is no document and --strict skips it or it
+// was found in a directory under another name than a document's.
+bool WritesItsOutput(const Settings& settings, const Job& job) {
+  if (job.input == "-") return true;
+  const int fd = open(job.input.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool writes = true;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const auto size = static_cast<uint64_t>(info.st_size);
+    std::vector<uint8_t> prefix(
+        static_cast<std::size_t>(std::min(size, owformat::kDetectionPrefix)));
+    ArchiveBytes whole;
+    whole.fd = fd;
+    whole.size = size;
+    const bool judged = job.document_name || settings.strict;
+    writes = size > 0 && owtool::ReadFromStart(fd, prefix) == 0 && judged &&
+             (owformat::DetectDocument(prefix, size).is_document ||
+              (!settings.strict && !IsArchive(prefix, whole)));
+  }
+  close(fd);
+  return writes;
+}
+
 // Two documents must not write the same output file: the later one is
 // refused. The inputs named as documents (operands, listed names, files
 // ending in .ow) claim their outputs first, in order, and the other files
 // a directory holds only what is left: a file beside a document of the
 // same name ("letter.bak" beside "letter.ow"), converted only under
-// --strict and only if it is one, takes nothing from it. (That no output
-// replaces its own document is checked by each job, on the file it
-// opened.)
-void RejectClashingOutputs(std::vector<Job>& jobs) {
-  std::map<std::string, std::string> writer_of;
+// --strict and only if it is one, takes nothing from it. A holder that
+// proves to write nothing of that name (an archive: x.zip beside x.ow)
+// passes the output on. (That no output replaces its own document is
+// checked by each job, on the file it opened.)
+void RejectClashingOutputs(const Settings& settings, std::vector<Job>& jobs) {
+  std::map<std::string, std::size_t> writer_of;
+  // Whether a holder whose output another input wants writes it: found
+  // out only then, since it means reading the file.
+  std::map<std::size_t, bool> writes;
   for (const bool first : {true, false}) {
-    for (Job& job : jobs) {
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+      Job& job = jobs[k];
       if (!job.error.empty() || job.output.empty() ||
           (job.named || job.document_name) != first) {
         continue;
       }
       const auto [it, fresh] =
-          writer_of.emplace(fs::path(job.output).lexically_normal(), job.name);
-      if (!fresh) job.output_taken_by = it->second;
+          writer_of.emplace(fs::path(job.output).lexically_normal(), k);
+      if (fresh) continue;
+      const Job& holder = jobs[it->second];
+      const auto [known, unseen] = writes.emplace(it->second, false);
+      if (unseen) known->second = WritesItsOutput(settings, holder);
+      if (known->second) {
+        job.output_taken_by = holder.name;
+      } else {
+        it->second = k;
+      }
     }
   }
 }
@@ -183,7 +229,7 @@ InputList ListInputs(const Settings& settings) {
       if (!AddInput(settings, name, place.relative, place.relative, list)) return list;
     }
   }
-  RejectClashingOutputs(list.jobs);
+  RejectClashingOutputs(settings, list.jobs);
   return list;
 }
 

@@ -83,16 +83,8 @@ std::string Open(const Job& job, OpenFile& file) {
     file.size = static_cast<uint64_t>(info.st_size);
     file.prefix.resize(
         static_cast<std::size_t>(std::min(file.size, owformat::kDetectionPrefix)));
-    std::size_t done = 0;
-    while (done < file.prefix.size()) {
-      const ssize_t count = pread(file.fd, file.prefix.data() + done,
-                                  file.prefix.size() - done, static_cast<off_t>(done));
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) return "cannot read it: " + owtool::Reason(errno);
-      if (count == 0) break;
-      done += static_cast<std::size_t>(count);
-    }
-    file.prefix.resize(done);
+    if (const int error = owtool::ReadFromStart(file.fd, file.prefix); error != 0)
+      return "cannot read it: " + owtool::Reason(error);
     return {};
   }
   if (const int error = owtool::ReadAll(file.fd, file.bytes); error != 0) {

@@ -338,11 +338,11 @@ TEST_P(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder
   EXPECT_EQ(Slurp(dir_ / "out/h.zip/inner.zip/deeper.zip/x.txt"), "X\n");
 }
 
-// An archive inside an archive writes below a folder of its own name, and
-// so takes no output from a member of its stem: x.zip beside x.ow, two
-// compressions of one tar, whichever comes first. Nor does a file --strict
-// skips. Two documents with one output still give it to the first.
-TEST_P(OwconvertArchives, OnlyMembersThatWriteAnOutputClaimIt) {
+// An archive writes below a folder of its own name, and so takes no output
+// from a document of its stem: x.zip beside x.ow, two compressions of one
+// tar, whichever comes first, as operands or as members. Nor does a file
+// --strict skips. Two documents with one output still give it to the first.
+TEST_P(OwconvertArchives, OnlyInputsThatWriteAnOutputClaimIt) {
   const auto archive_of = [&](const std::string& filter, const std::string& text) {
     const fs::path path = dir_ / "inner";
     owtest::WriteArchive(path, filter == "none" ? "zip" : "pax", filter,
@@ -383,6 +383,24 @@ TEST_P(OwconvertArchives, OnlyMembersThatWriteAnOutputClaimIt) {
                                             }));
     fs::remove_all(dir_ / "out");
   }
+
+  Spit(dir_ / "x.zip", archive_of("none", "Zipped"));
+  Spit(dir_ / "x.ow", Letter("X"));
+  Spit(dir_ / "n.txt", "Notes, no document.\n");
+  Spit(dir_ / "n.ow", Letter("N"));
+  Spit(dir_ / "list", "x.zip\nx.ow\n");
+  for (const char* inputs : {"x.zip x.ow", "--files-from list"}) {
+    SCOPED_TRACE(inputs);
+    const ToolRun run =
+        Convert(std::string("-q --strict --no-header-footer --out-dir out ") + inputs);
+    EXPECT_EQ(run.err.find("already that of"), std::string::npos) << run.err;
+    EXPECT_EQ(Slurp(dir_ / "out/x.txt"), "X\n");
+    EXPECT_EQ(Slurp(dir_ / "out/x.zip/in.txt"), "Zipped\n");
+    fs::remove_all(dir_ / "out");
+  }
+  EXPECT_EQ(Convert("-q --strict --no-header-footer --out-dir out n.txt n.ow").status,
+            1);  // n.txt is refused, as a named input that is no document
+  EXPECT_EQ(Slurp(dir_ / "out/n.txt"), "N\n");
 }
 
 // A zip member whose data breaks what its headers promise fails alone, in
