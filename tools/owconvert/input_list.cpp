@@ -216,13 +216,17 @@ InputList ListInputs(const Settings& settings) {
       return list;
     }
     for (const std::string& name : names) {
-      // A listed name keeps its whole path below --out-dir, so a list of a
-      // tree gives the tree; one that cannot is refused alone.
-      const MemberPath place =
-          CleanMemberPath(name.front() == '/' ? name.substr(1) : name);
+      // A listed name keeps its whole path below --out-dir (less leading
+      // slashes), so a list of a tree gives the tree; one that cannot is
+      // refused alone.
+      const std::size_t start = std::min(name.find_first_not_of('/'), name.size());
+      const MemberPath place = CleanMemberPath(std::string_view(name).substr(start));
       if (!place.refusal.empty() || place.relative.empty()) {
         Job job = MakeJob(settings, name, fs::path());
-        job.error = "a listed name with '..' has no place below --out-dir";
+        job.error = start < name.size() && !place.refusal.empty()
+                        ? "a listed name with '..' has no place below --out-dir"
+                        : "a listed name that is no file's path (as '.' or '/') has no "
+                          "place below --out-dir";
         list.jobs.push_back(std::move(job));
         continue;
       }

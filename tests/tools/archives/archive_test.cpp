@@ -541,13 +541,17 @@ TEST_P(OwconvertArchives, FilesFromTakesNamesByLineOrEndedByNul) {
   EXPECT_EQ(Slurp(dir_ / "out/new\nline.txt"), "NL\n");
   EXPECT_EQ(Slurp(dir_ / "out/sub/c.txt"), "C\n");  // a listed name keeps its path
 
-  const ToolRun lines =
-      owtest::RunInDirectory(dir_, "printf 'sub/c.ow\\n../x.ow\\n' | '" OWCONVERT_PATH
-                                   "' -q --files-from - --out-dir lines");
+  const ToolRun lines = owtest::RunInDirectory(
+      dir_, "printf 'sub/c.ow\\n../x.ow\\n.\\n/\\n' | '" OWCONVERT_PATH
+            "' -q --files-from - --out-dir lines");
   EXPECT_EQ(lines.status, 1);
   EXPECT_EQ(lines.err,
             "owconvert: ../x.ow: a listed name with '..' has no place below --out-dir\n"
-            "owconvert: 2 documents: 1 converted, 0 ended early, 1 failed\n");
+            "owconvert: .: a listed name that is no file's path (as '.' or '/') has no "
+            "place below --out-dir\n"
+            "owconvert: /: a listed name that is no file's path (as '.' or '/') has no "
+            "place below --out-dir\n"
+            "owconvert: 4 documents: 1 converted, 0 ended early, 3 failed\n");
   EXPECT_TRUE(fs::exists(dir_ / "lines/sub/c.txt"));
 }
 
