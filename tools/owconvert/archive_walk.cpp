@@ -61,8 +61,11 @@ struct MemberWork {
   bool read = false;               // whether it could be
   bool more = false;               // whether it goes on past the limit
   std::string error;               // why it could not be read
-  bool claimed = false;            // its output is claimed for it
-  std::string output_holder;       // or the input that claimed it first
+  // Its name as the archive spells it ("./a.ow"), which tells two members
+  // with one output apart.
+  std::string claimant;
+  bool claimed = false;       // its output is claimed for it
+  std::string output_holder;  // or the input that claimed it first
 };
 
 // The state the threads converting one archive's members share.
@@ -192,7 +195,9 @@ std::optional<MemberWork> JudgeHeader(ArchiveRun& run, const ArchiveEntry& entry
   } else if (!settings.detect && !place.output.empty()) {
     // Claimed in the archive's order; whether it writes the output only its
     // data tells (a nested archive does not).
-    work.output_holder = context.outputs.Claim(place.output, place.name, &run);
+    work.claimant = entry.name;
+    work.output_holder =
+        context.outputs.Claim(place.output, run.source.name + "/" + entry.name, &run);
     work.claimed = work.output_holder.empty();
   }
   if (!refusal.empty()) {
@@ -293,11 +298,18 @@ void ConvertMember(ArchiveRun& run, MemberWork& work) {
   const bool writes = detection.is_document || !context.settings.strict;
   SettleClaim(run, work, writes);
   if (writes && !work.claimed && !work.output_holder.empty()) {
-    if (const std::string holder = context.outputs.Await(place.output, place.name, &run);
+    InputPlace claimant = place;
+    claimant.name = run.source.name + "/" + work.claimant;
+    claimant.member = run.source.member_prefix + work.claimant;
+    if (const std::string holder =
+            context.outputs.Await(place.output, claimant.name, &run);
         !holder.empty()) {
-      context.tree.Finish(child, Refused(run, place, bytes.size(), InputStatus::kFailed,
-                                         "its output is already that of " +
-                                             owtool::PrintableName(holder)));
+      context.tree.Finish(
+          child, Refused(run, claimant, bytes.size(), InputStatus::kFailed,
+                         "its output is already that of " +
+                             (holder == claimant.name
+                                  ? std::string("an earlier member of the same name")
+                                  : owtool::PrintableName(holder))));
       return;
     }
   }

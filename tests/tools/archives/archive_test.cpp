@@ -341,7 +341,8 @@ TEST_P(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder
 // An archive writes below a folder of its own name, and so takes no output
 // from a document of its stem: x.zip beside x.ow, two compressions of one
 // tar, whichever comes first, as operands or as members. Nor does a file
-// --strict skips. Two documents with one output still give it to the first.
+// --strict skips. Two documents with one output still give it to the first,
+// and the message names the other as the archive spells it.
 TEST_P(OwconvertArchives, OnlyInputsThatWriteAnOutputClaimIt) {
   const auto archive_of = [&](const std::string& filter, const std::string& text) {
     const fs::path path = dir_ / "inner";
@@ -361,14 +362,18 @@ TEST_P(OwconvertArchives, OnlyInputsThatWriteAnOutputClaimIt) {
                         {"n.txt", "Notes, no document.\n"},
                         {"n.ow", Letter("N")},
                         {"d.ow", Letter("First")},
-                        {"./d.ow", Letter("Second")}});
+                        {"./d.ow", Letter("Second")},
+                        {"d.ow", Letter("Third")}});
   for (const char* jobs : {"1", "4"}) {
     SCOPED_TRACE(std::string("--jobs ") + jobs);
     const ToolRun run = Convert(std::string("--strict --no-header-footer --jobs ") +
                                 jobs + " --out-dir out outer.zip");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("owconvert: outer.zip/d.ow: its output is already that of "
-                           "outer.zip/d.ow\n"),
+    // Each named as the archive spells it.
+    EXPECT_NE(run.err.find("owconvert: outer.zip/./d.ow: its output is already that of "
+                           "outer.zip/d.ow\n"
+                           "owconvert: outer.zip/d.ow: its output is already that of an "
+                           "earlier member of the same name\n"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(Tree(dir_ / "out/outer.zip"), (std::map<std::string, std::string>{
