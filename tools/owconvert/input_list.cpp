@@ -216,6 +216,11 @@ InputList ListInputs(const Settings& settings) {
       return list;
     }
     for (const std::string& name : names) {
+      // --detect writes no output, and so needs no place for one.
+      if (settings.detect) {
+        if (!AddInput(settings, name, fs::path(), fs::path(), list)) return list;
+        continue;
+      }
       // A listed name keeps its whole path below --out-dir (less leading
       // slashes), so a list of a tree gives the tree; one that cannot is
       // refused alone.

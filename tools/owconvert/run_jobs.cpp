@@ -109,12 +109,8 @@ void ConvertOperand(RunContext& context, const Job& job, Node& node) {
     return;
   }
   auto file = std::make_shared<OpenFile>();
-  if (!job.error.empty()) {
-    context.tree.Finish(node, {UnreadInput(context, PlaceOf(job, *file), 0,
-                                           InputStatus::kFailed, job.error)});
-    return;
-  }
-  if (std::string error = Open(job, *file); !error.empty()) {
+  if (std::string error = job.error.empty() ? Open(job, *file) : job.error;
+      !error.empty()) {
     if (settings.detect) {
       Report report{job.name, {}, {InputStatus::kFailed, error, {}}, true};
       report.detect_line = owtool::PrintableName(job.name) + ": " + error;

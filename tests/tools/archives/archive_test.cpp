@@ -558,6 +558,13 @@ TEST_P(OwconvertArchives, FilesFromTakesNamesByLineOrEndedByNul) {
             "place below --out-dir\n"
             "owconvert: 4 documents: 1 converted, 0 ended early, 3 failed\n");
   EXPECT_TRUE(fs::exists(dir_ / "lines/sub/c.txt"));
+
+  // --detect writes nothing, so any name will do.
+  const ToolRun detect =
+      owtest::RunInDirectory(dir_ / "sub", "printf '../a b.ow\\n' | '" OWCONVERT_PATH
+                                           "' --detect --files-from -");
+  EXPECT_EQ(detect.status, 0) << detect.err;
+  EXPECT_EQ(detect.out.rfind("../a b.ow: OfficeWriter document", 0), 0u) << detect.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(ZipReaders, OwconvertArchives,

@@ -182,6 +182,12 @@ TEST_F(OwconvertBadInput, UnreadableInput) {
             "owconvert: tree/locked: cannot read the directory: permission denied\n"
             "owconvert: 3 documents: 2 converted, 0 ended early, 1 failed\n");
   EXPECT_EQ(Listing(dir_ / "out"), (std::vector<std::string>{"a", "good.txt", "z.txt"}));
+  const ToolRun detect = Run(Unprivileged() + "OWCONVERT --detect -r tree");
+  EXPECT_EQ(detect.status, 1);
+  EXPECT_NE(
+      detect.out.find("tree/locked: cannot read the directory: permission denied\n"),
+      std::string::npos)
+      << detect.out;
 }
 
 // Outputs the user may not write: a file anyone may write in a directory
