@@ -160,8 +160,7 @@ std::optional<MemberWork> JudgeHeader(ArchiveRun& run, const ArchiveEntry& entry
   const Settings& settings = context.settings;
   const ArchiveLimits& limits = settings.limits;
   const MemberPath path = CleanMemberPath(entry.name);
-  if (entry.type == ArchiveEntry::Type::kDirectory ||
-      (path.refusal.empty() && path.relative.empty())) {
+  if (entry.type == ArchiveEntry::Type::kDirectory) {
     context.tree.Finish(child);
     return std::nullopt;
   }
@@ -174,10 +173,11 @@ std::optional<MemberWork> JudgeHeader(ArchiveRun& run, const ArchiveEntry& entry
   place.mtime = entry.mtime;
   std::string refusal;
   InputStatus status = InputStatus::kFailed;
-  if (!path.refusal.empty()) {
+  if (!path.refusal.empty() || path.relative.empty()) {
     place.name = run.source.name + "/" + entry.name;
     place.member = run.source.member_prefix + entry.name;
-    refusal = path.refusal;
+    refusal = path.refusal.empty() ? "has no file name (only '.' and '/'); not converted"
+                                   : path.refusal;
   } else if (entry.type == ArchiveEntry::Type::kSymbolicLink ||
              entry.type == ArchiveEntry::Type::kHardLink) {
     status = InputStatus::kSkipped;
