@@ -120,8 +120,12 @@ void AddDirectory(const Settings& settings, const std::string& directory,
 // cannot be read, nor when it is no document and --strict skips it or it
 // was found in a directory under another name than a document's.
 bool WritesItsOutput(const Settings& settings, const Job& job) {
-  if (job.input == "-") return true;
-  const int fd = open(job.input.c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe or a device is read only once, when it is converted.
+  struct stat named {};
+  if (job.input == "-" ||
+      (stat(job.input.c_str(), &named) == 0 && !S_ISREG(named.st_mode)))
+    return true;
+  const int fd = open(job.input.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   bool writes = true;
   struct stat info {};
