@@ -405,24 +405,38 @@ void OpenZipDirectory(ArchiveRun& run, const ArchiveReader& reader) {
   if (run.zip) run.rereader.emplace(run.source.bytes, run.context.workers);
 }
 
+// The archive itself, for a report of its own.
+InputPlace ArchivePlace(const ArchiveSource& source) {
+  InputPlace place{source.path, std::nullopt, {}, source.name, {}, {}, false};
+  if (!source.member_prefix.empty())
+    place.member = source.member_prefix.substr(0, source.member_prefix.size() - 1);
+  return place;
+}
+
 void Walk(const std::shared_ptr<ArchiveRun>& run) {
   RunContext& context = run->context;
   const ArchiveSource& source = run->source;
   std::string error;
   const std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(source.bytes, error);
   if (!reader) {
-    InputPlace place{source.path, std::nullopt, {}, source.name, {}, {}, false};
-    if (!source.member_prefix.empty())
-      place.member = source.member_prefix.substr(0, source.member_prefix.size() - 1);
-    run->reports = Refused(*run, place, source.bytes.size, InputStatus::kFailed,
-                           "cannot read the archive: " + error);
+    run->reports = Refused(*run, ArchivePlace(source), source.bytes.size,
+                           InputStatus::kFailed, "cannot read the archive: " + error);
     return;
   }
   Totals totals;
+  bool holds_files = false;
   for (std::size_t i = 0;; ++i) {
     ArchiveEntry entry;
     const ArchiveReader::Step step = reader->Next(entry, error);
-    if (step == ArchiveReader::Step::kEnd) break;
+    if (step == ArchiveReader::Step::kEnd) {
+      // Said, as nothing else would be: no member, no output.
+      if (!holds_files) {
+        run->reports = Refused(*run, ArchivePlace(source), source.bytes.size,
+                               InputStatus::kSkipped, "the archive holds no files");
+      }
+      break;
+    }
+    holds_files |= entry.type != ArchiveEntry::Type::kDirectory;
     if (i == 0 && step == ArchiveReader::Step::kEntry) OpenZipDirectory(*run, *reader);
     std::string stop;
     if (step == ArchiveReader::Step::kError) {

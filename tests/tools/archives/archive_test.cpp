@@ -158,6 +158,13 @@ TEST_P(OwconvertArchives, WithoutStrictEveryMemberIsConvertedAndDoubtsAreWarned)
   EXPECT_EQ(
       alone.err,
       "owconvert: mixed.zip: is an archive: converting its members needs --out-dir\n");
+
+  // One that holds no file says so, where nothing else would be said.
+  owtest::WriteArchive(dir_ / "folders.tar", "pax", "none",
+                       {{"dir/", "", Member::Kind::kDirectory}});
+  const ToolRun empty = Convert("--out-dir out folders.tar");
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.err, "owconvert: folders.tar: warning: the archive holds no files\n");
 }
 
 // Each hostile member gives one line naming the archive and the member; the
