@@ -170,6 +170,11 @@ void RejectClashingOutputs(const Settings& settings, std::vector<Job>& jobs) {
           writer_of.emplace(fs::path(job.output).lexically_normal(), k);
       if (fresh) continue;
       const Job& holder = jobs[it->second];
+      if (fs::path(holder.input).lexically_normal() ==
+          fs::path(job.input).lexically_normal()) {
+        job.repeated = true;
+        continue;
+      }
       const auto [known, unseen] = writes.emplace(it->second, false);
       if (unseen) known->second = WritesItsOutput(settings, holder);
       if (known->second) {

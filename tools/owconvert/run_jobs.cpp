@@ -108,6 +108,20 @@ void ConvertOperand(RunContext& context, const Job& job, Node& node) {
                         {Report{job.name, {}, {InputStatus::kFailed, job.error}, true}});
     return;
   }
+  // Without --strict or --detect, a file found in a directory under another
+  // name than a document's is opened only if it is an archive.
+  const bool judged = job.document_name || settings.strict || settings.detect;
+  if (job.repeated) {
+    // Not in the manifest: its entry would stand for the earlier one's. A
+    // file that would be passed over (unless an archive) is so again.
+    std::vector<Report> reports;
+    if (judged) {
+      reports.push_back(Report{
+          job.name, {}, {InputStatus::kSkipped, "given twice; converted once"}, false});
+    }
+    context.tree.Finish(node, std::move(reports));
+    return;
+  }
   auto file = std::make_shared<OpenFile>();
   if (std::string error = job.error.empty() ? Open(job, *file) : job.error;
       !error.empty()) {
@@ -125,9 +139,6 @@ void ConvertOperand(RunContext& context, const Job& job, Node& node) {
   }
   node.bytes = file->size;
   const std::span<const uint8_t> prefix = file->Prefix();
-  // Without --strict or --detect, a file found in a directory under another
-  // name than a document's is opened only if it is an archive.
-  const bool judged = job.document_name || settings.strict || settings.detect;
   const owformat::Detection detection =
       judged ? owformat::DetectDocument(prefix, file->size) : owformat::Detection{};
   ArchiveBytes whole;

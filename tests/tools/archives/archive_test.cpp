@@ -574,6 +574,16 @@ TEST_P(OwconvertArchives, FilesFromTakesNamesByLineOrEndedByNul) {
             "owconvert: 4 documents: 1 converted, 0 ended early, 3 failed\n");
   EXPECT_TRUE(fs::exists(dir_ / "lines/sub/c.txt"));
 
+  // A name listed twice (lists put together) is converted once, and has one
+  // manifest entry.
+  const ToolRun twice = owtest::RunInDirectory(
+      dir_, "printf 'sub/c.ow\\n./sub/c.ow\\n' | '" OWCONVERT_PATH
+            "' -q --files-from - --out-dir twice --manifest twice.jsonl");
+  EXPECT_EQ(twice.status, 0);
+  EXPECT_EQ(twice.err, "owconvert: ./sub/c.ow: warning: given twice; converted once\n");
+  const std::string manifest = Slurp(dir_ / "twice.jsonl");
+  EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 1) << manifest;
+
   // --detect writes nothing, so any name will do.
   const ToolRun detect =
       owtest::RunInDirectory(dir_ / "sub", "printf '../a b.ow\\n' | '" OWCONVERT_PATH
