@@ -17,4 +17,18 @@ int ReadAll(int fd, std::vector<uint8_t>& data) {
   }
 }
 
+int ReadFromStart(int fd, std::vector<uint8_t>& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t count =
+        pread(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return errno;
+    if (count == 0) break;
+    done += static_cast<std::size_t>(count);
+  }
+  data.resize(done);
+  return 0;
+}
+
 }  // namespace owtool

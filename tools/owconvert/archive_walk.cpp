@@ -61,6 +61,11 @@ struct MemberWork {
   bool read = false;               // whether it could be
   bool more = false;               // whether it goes on past the limit
   std::string error;               // why it could not be read
+  // Its name as the archive spells it ("./a.ow"), which tells two members
+  // with one output apart.
+  std::string claimant;
+  bool claimed = false;       // its output is claimed for it
+  std::string output_holder;  // or the input that claimed it first
 };
 
 // The state the threads converting one archive's members share.
@@ -155,8 +160,7 @@ std::optional<MemberWork> JudgeHeader(ArchiveRun& run, const ArchiveEntry& entry
   const Settings& settings = context.settings;
   const ArchiveLimits& limits = settings.limits;
   const MemberPath path = CleanMemberPath(entry.name);
-  if (entry.type == ArchiveEntry::Type::kDirectory ||
-      (path.refusal.empty() && path.relative.empty())) {
+  if (entry.type == ArchiveEntry::Type::kDirectory) {
     context.tree.Finish(child);
     return std::nullopt;
   }
@@ -169,10 +173,11 @@ std::optional<MemberWork> JudgeHeader(ArchiveRun& run, const ArchiveEntry& entry
   place.mtime = entry.mtime;
   std::string refusal;
   InputStatus status = InputStatus::kFailed;
-  if (!path.refusal.empty()) {
+  if (!path.refusal.empty() || path.relative.empty()) {
     place.name = run.source.name + "/" + entry.name;
     place.member = run.source.member_prefix + entry.name;
-    refusal = path.refusal;
+    refusal = path.refusal.empty() ? "has no file name (only '.' and '/'); not converted"
+                                   : path.refusal;
   } else if (entry.type == ArchiveEntry::Type::kSymbolicLink ||
              entry.type == ArchiveEntry::Type::kHardLink) {
     status = InputStatus::kSkipped;
@@ -188,10 +193,12 @@ std::optional<MemberWork> JudgeHeader(ArchiveRun& run, const ArchiveEntry& entry
               Bytes(limits.member_size) +
               " for one member (--max-member-size); not converted";
   } else if (!settings.detect && !place.output.empty()) {
-    if (std::string holder = context.outputs.Claim(place.output, place.name);
-        !holder.empty()) {
-      refusal = "its output is already that of " + owtool::PrintableName(holder);
-    }
+    // Claimed in the archive's order; whether it writes the output only its
+    // data tells (a nested archive does not).
+    work.claimant = entry.name;
+    work.output_holder =
+        context.outputs.Claim(place.output, run.source.name + "/" + entry.name, &run);
+    work.claimed = work.output_holder.empty();
   }
   if (!refusal.empty()) {
     context.tree.Finish(child,
@@ -211,6 +218,17 @@ const ZipMember* DirectZipMember(const ArchiveRun& run, const ArchiveEntry& entr
              : nullptr;
 }
 
+// Keeps the member's claim on its output when it writes it, else lets the
+// output go.
+void SettleClaim(const ArchiveRun& run, const MemberWork& work, bool writes) {
+  if (!work.claimed) return;
+  if (writes) {
+    run.context.outputs.Keep(work.place.output);
+  } else {
+    run.context.outputs.Release(work.place.output);
+  }
+}
+
 // Reads (when the walk has not), judges and converts the member. Fills the
 // member's node (a nested archive makes it a node with children).
 void ConvertMember(ArchiveRun& run, MemberWork& work) {
@@ -224,22 +242,25 @@ void ConvertMember(ArchiveRun& run, MemberWork& work) {
                 run.rereader->Read(work.index, work.data, work.stated_size,
                                    limits.member_size, work.more, work.error);
   }
+  // What writes no output of its own lets its claim go.
+  const auto finish_without_output = [&](std::vector<Report> reports) {
+    SettleClaim(run, work, false);
+    context.tree.Finish(child, std::move(reports));
+  };
   if (!work.read) {
-    context.tree.Finish(child, Refused(run, place, work.stated_size, InputStatus::kFailed,
-                                       "cannot read it from the archive: " + work.error));
+    finish_without_output(Refused(run, place, work.stated_size, InputStatus::kFailed,
+                                  "cannot read it from the archive: " + work.error));
     return;
   }
   if (work.more) {
-    context.tree.Finish(
-        child,
+    finish_without_output(
         Refused(run, place, work.stated_size, InputStatus::kFailed,
                 "unpacks to more than " + Bytes(limits.member_size) +
                     ", the limit for one member (--max-member-size); not converted"));
     return;
   }
   if (work.data.empty()) {
-    context.tree.Finish(child,
-                        Refused(run, place, 0, InputStatus::kFailed, "empty file"));
+    finish_without_output(Refused(run, place, 0, InputStatus::kFailed, "empty file"));
     return;
   }
   const std::span<const uint8_t> bytes(work.data);
@@ -250,12 +271,11 @@ void ConvertMember(ArchiveRun& run, MemberWork& work) {
   whole.size = bytes.size();
   if (!detection.is_document && IsArchive(prefix, whole)) {
     if (run.source.level + 1 > limits.depth) {
-      context.tree.Finish(child,
-                          Refused(run, place, bytes.size(), InputStatus::kSkipped,
-                                  "an archive inside an archive, nested deeper than " +
-                                      std::to_string(limits.depth) +
-                                      (limits.depth == 1 ? " level" : " levels") +
-                                      " (--archive-depth); not opened"));
+      finish_without_output(Refused(run, place, bytes.size(), InputStatus::kSkipped,
+                                    "an archive inside an archive, nested deeper than " +
+                                        std::to_string(limits.depth) +
+                                        (limits.depth == 1 ? " level" : " levels") +
+                                        " (--archive-depth); not opened"));
       return;
     }
     // The nested archive's threads keep its bytes until they are done.
@@ -269,8 +289,29 @@ void ConvertMember(ArchiveRun& run, MemberWork& work) {
     nested.bytes.size = held->size();
     nested.level = run.source.level + 1;
     nested.keep_alive = held;
+    SettleClaim(run, work, false);
     WalkArchive(context, nested, child);
     return;
+  }
+  // Under --strict a member that is no document is skipped, and writes
+  // nothing.
+  const bool writes = detection.is_document || !context.settings.strict;
+  SettleClaim(run, work, writes);
+  if (writes && !work.claimed && !work.output_holder.empty()) {
+    InputPlace claimant = place;
+    claimant.name = run.source.name + "/" + work.claimant;
+    claimant.member = run.source.member_prefix + work.claimant;
+    if (const std::string holder =
+            context.outputs.Await(place.output, claimant.name, &run);
+        !holder.empty()) {
+      context.tree.Finish(
+          child, Refused(run, claimant, bytes.size(), InputStatus::kFailed,
+                         "its output is already that of " +
+                             (holder == claimant.name
+                                  ? std::string("an earlier member of the same name")
+                                  : owtool::PrintableName(holder))));
+      return;
+    }
   }
   owhost::MemoryIo memory(bytes.data(), bytes.size());
   InputSource source;
@@ -364,24 +405,38 @@ void OpenZipDirectory(ArchiveRun& run, const ArchiveReader& reader) {
   if (run.zip) run.rereader.emplace(run.source.bytes, run.context.workers);
 }
 
+// The archive itself, for a report of its own.
+InputPlace ArchivePlace(const ArchiveSource& source) {
+  InputPlace place{source.path, std::nullopt, {}, source.name, {}, {}, false};
+  if (!source.member_prefix.empty())
+    place.member = source.member_prefix.substr(0, source.member_prefix.size() - 1);
+  return place;
+}
+
 void Walk(const std::shared_ptr<ArchiveRun>& run) {
   RunContext& context = run->context;
   const ArchiveSource& source = run->source;
   std::string error;
   const std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(source.bytes, error);
   if (!reader) {
-    InputPlace place{source.path, std::nullopt, {}, source.name, {}, {}, false};
-    if (!source.member_prefix.empty())
-      place.member = source.member_prefix.substr(0, source.member_prefix.size() - 1);
-    run->reports = Refused(*run, place, source.bytes.size, InputStatus::kFailed,
-                           "cannot read the archive: " + error);
+    run->reports = Refused(*run, ArchivePlace(source), source.bytes.size,
+                           InputStatus::kFailed, "cannot read the archive: " + error);
     return;
   }
   Totals totals;
+  bool holds_files = false;
   for (std::size_t i = 0;; ++i) {
     ArchiveEntry entry;
     const ArchiveReader::Step step = reader->Next(entry, error);
-    if (step == ArchiveReader::Step::kEnd) break;
+    if (step == ArchiveReader::Step::kEnd) {
+      // Said, as nothing else would be: no member, no output.
+      if (!holds_files) {
+        run->reports = Refused(*run, ArchivePlace(source), source.bytes.size,
+                               InputStatus::kSkipped, "the archive holds no files");
+      }
+      break;
+    }
+    holds_files |= entry.type != ArchiveEntry::Type::kDirectory;
     if (i == 0 && step == ArchiveReader::Step::kEntry) OpenZipDirectory(*run, *reader);
     std::string stop;
     if (step == ArchiveReader::Step::kError) {

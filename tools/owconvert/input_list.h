@@ -22,6 +22,9 @@ struct Job {
   // An earlier input that has the same output: this one fails if it proves
   // a document (an archive's members go elsewhere).
   std::string output_taken_by;
+  // The same file as an earlier input (a name listed twice, a folder given
+  // twice): passed over with a warning.
+  bool repeated = false;
   bool is_document = true;  // false for a directory operand that failed as such
   // Named as an operand (or listed), not found in a directory: refusing it
   // under --strict fails the run.

@@ -111,7 +111,10 @@ int main(int argc, char** argv) {
                                                                      : kExitPartial;
   }
   PrintSummary(tally, inputs.jobs.size(), settings.verbosity);
+  if (!tally.manifest_incomplete.empty())
+    std::fprintf(stderr, "owconvert: %s\n", tally.manifest_incomplete.c_str());
   const bool all_good = tally.ended_early == 0 && tally.failed == 0 &&
-                        tally.refused == 0 && tally.failed_directories == 0;
+                        tally.refused == 0 && tally.failed_directories == 0 &&
+                        tally.manifest_incomplete.empty();
   return all_good ? kExitSuccess : kExitPartial;
 }

@@ -177,6 +177,7 @@ std::string ManifestWriter::Open(const std::string& path) {
     return "cannot write the manifest " + owtool::PrintableName(path) + ": " +
            owtool::Reason(errno);
   }
+  path_ = path;
   last_sync_ns_ = NowNs();
   return {};
 }
@@ -188,7 +189,14 @@ ManifestWriter::~ManifestWriter() {
 std::string ManifestWriter::Append(const ManifestEntry& entry) {
   const std::string line = ToJsonLine(entry);
   std::lock_guard lock(mutex_);
-  if (!WriteAll(fd_, line)) return "cannot write the manifest: " + owtool::Reason(errno);
+  const off_t end = lseek(fd_, 0, SEEK_END);
+  if (!WriteAll(fd_, line)) {
+    const int error = errno;
+    // Part of a line would run into the next entry: it is taken back.
+    if (end >= 0) (void)ftruncate(fd_, end);
+    ++unwritten_;
+    return "cannot write the manifest: " + owtool::Reason(error);
+  }
   if (const int64_t now = NowNs(); now - last_sync_ns_ >= kSyncIntervalNs) {
     last_sync_ns_ = now;
     fdatasync(fd_);
@@ -203,7 +211,16 @@ std::string ManifestWriter::Close() {
   const int error = errno;
   close(fd_);
   fd_ = -1;
-  return synced ? std::string() : "cannot sync the manifest: " + owtool::Reason(error);
+  if (!synced) {
+    return "cannot sync the manifest " + owtool::PrintableName(path_) + ": " +
+           owtool::Reason(error);
+  }
+  if (unwritten_ > 0) {
+    return "the manifest " + owtool::PrintableName(path_) + " lacks " +
+           std::to_string(unwritten_) + (unwritten_ == 1 ? " entry" : " entries") +
+           " it could not take; --resume converts their inputs again";
+  }
+  return {};
 }
 
 std::string MergeManifests(const std::string& out,

@@ -63,13 +63,16 @@ class ManifestWriter {
 
   // Writes the entry's line; thread-safe. Empty on success, else a reason.
   std::string Append(const ManifestEntry& entry);
-  // Syncs the file. Empty on success, else a reason.
+  // Syncs the file. Empty on success, else a reason (also when an entry
+  // could not be written).
   std::string Close();
 
  private:
   std::mutex mutex_;
+  std::string path_;
   int fd_ = -1;
   int64_t last_sync_ns_ = 0;
+  std::size_t unwritten_ = 0;  // entries that could not be written
 };
 
 // Writes to `out` the last entry of every input found in `inputs`, read in

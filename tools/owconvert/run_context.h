@@ -63,16 +63,39 @@ class TaskQueue {
   bool closed_ = false;
 };
 
-// The output files taken so far: no two inputs write the same one.
+// The output files taken so far: no two inputs write the same one. An
+// archive's member claims its output from its header, in the archive's
+// order, before its data tells whether it is a document; one that proves
+// an archive (its members go below a folder of its own) or yields nothing
+// lets the output go, to the next member of that archive that wants it.
 class OutputClaims {
  public:
   // Empty when `output` was free and is now taken by `name`, else the name
-  // of the input that took it.
-  std::string Claim(const std::string& output, const std::string& name);
+  // of the input that took it. `group` (an archive's walk) lets a later
+  // claim of the same group wait for the holder to decide.
+  std::string Claim(const std::string& output, const std::string& name,
+                    const void* group = nullptr);
+  // The holder of `output` writes it after all, or does not.
+  void Keep(const std::string& output);
+  void Release(const std::string& output);
+  // For `name`, whose claim found `output` taken: waits while a holder of
+  // the same group has not decided; empty when the output is now `name`'s,
+  // else the holder's name. The holder's claim came first in the group's
+  // order, so it decides without waiting on this one.
+  std::string Await(const std::string& output, const std::string& name,
+                    const void* group);
 
  private:
+  struct Holder {
+    std::string name;
+    const void* group = nullptr;
+    bool decided = false;
+  };
+  static std::string Key(const std::string& output);
+
   std::mutex mutex_;
-  std::map<std::string, std::string> taken_;
+  std::condition_variable decided_;
+  std::map<std::string, Holder> taken_;
 };
 
 struct RunContext {

@@ -83,16 +83,8 @@ std::string Open(const Job& job, OpenFile& file) {
     file.size = static_cast<uint64_t>(info.st_size);
     file.prefix.resize(
         static_cast<std::size_t>(std::min(file.size, owformat::kDetectionPrefix)));
-    std::size_t done = 0;
-    while (done < file.prefix.size()) {
-      const ssize_t count = pread(file.fd, file.prefix.data() + done,
-                                  file.prefix.size() - done, static_cast<off_t>(done));
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) return "cannot read it: " + owtool::Reason(errno);
-      if (count == 0) break;
-      done += static_cast<std::size_t>(count);
-    }
-    file.prefix.resize(done);
+    if (const int error = owtool::ReadFromStart(file.fd, file.prefix); error != 0)
+      return "cannot read it: " + owtool::Reason(error);
     return {};
   }
   if (const int error = owtool::ReadAll(file.fd, file.bytes); error != 0) {
@@ -116,13 +108,23 @@ void ConvertOperand(RunContext& context, const Job& job, Node& node) {
                         {Report{job.name, {}, {InputStatus::kFailed, job.error}, true}});
     return;
   }
-  auto file = std::make_shared<OpenFile>();
-  if (!job.error.empty()) {
-    context.tree.Finish(node, {UnreadInput(context, PlaceOf(job, *file), 0,
-                                           InputStatus::kFailed, job.error)});
+  // Without --strict or --detect, a file found in a directory under another
+  // name than a document's is opened only if it is an archive.
+  const bool judged = job.document_name || settings.strict || settings.detect;
+  if (job.repeated) {
+    // Not in the manifest: its entry would stand for the earlier one's. A
+    // file that would be passed over (unless an archive) is so again.
+    std::vector<Report> reports;
+    if (judged) {
+      reports.push_back(Report{
+          job.name, {}, {InputStatus::kSkipped, "given twice; converted once"}, false});
+    }
+    context.tree.Finish(node, std::move(reports));
     return;
   }
-  if (std::string error = Open(job, *file); !error.empty()) {
+  auto file = std::make_shared<OpenFile>();
+  if (std::string error = job.error.empty() ? Open(job, *file) : job.error;
+      !error.empty()) {
     if (settings.detect) {
       Report report{job.name, {}, {InputStatus::kFailed, error, {}}, true};
       report.detect_line = owtool::PrintableName(job.name) + ": " + error;
@@ -137,9 +139,6 @@ void ConvertOperand(RunContext& context, const Job& job, Node& node) {
   }
   node.bytes = file->size;
   const std::span<const uint8_t> prefix = file->Prefix();
-  // Without --strict or --detect, a file found in a directory under another
-  // name than a document's is opened only if it is an archive.
-  const bool judged = job.document_name || settings.strict || settings.detect;
   const owformat::Detection detection =
       judged ? owformat::DetectDocument(prefix, file->size) : owformat::Detection{};
   ArchiveBytes whole;
@@ -303,11 +302,44 @@ uint64_t TotalBytes(const std::vector<Job>& jobs) {
 
 }  // namespace
 
-std::string OutputClaims::Claim(const std::string& output, const std::string& name) {
+std::string OutputClaims::Key(const std::string& output) {
+  return std::filesystem::path(output).lexically_normal().string();
+}
+
+std::string OutputClaims::Claim(const std::string& output, const std::string& name,
+                                const void* group) {
   std::lock_guard lock(mutex_);
-  const auto [it, fresh] =
-      taken_.emplace(std::filesystem::path(output).lexically_normal().string(), name);
-  return fresh ? std::string() : it->second;
+  const auto [it, fresh] = taken_.emplace(Key(output), Holder{name, group, !group});
+  return fresh ? std::string() : it->second.name;
+}
+
+void OutputClaims::Keep(const std::string& output) {
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto it = taken_.find(Key(output)); it != taken_.end())
+      it->second.decided = true;
+  }
+  decided_.notify_all();
+}
+
+void OutputClaims::Release(const std::string& output) {
+  {
+    std::lock_guard lock(mutex_);
+    taken_.erase(Key(output));
+  }
+  decided_.notify_all();
+}
+
+std::string OutputClaims::Await(const std::string& output, const std::string& name,
+                                const void* group) {
+  const std::string key = Key(output);
+  std::unique_lock lock(mutex_);
+  decided_.wait(lock, [&] {
+    const auto it = taken_.find(key);
+    return it == taken_.end() || it->second.decided || it->second.group != group;
+  });
+  const auto [it, fresh] = taken_.emplace(key, Holder{name, group, true});
+  return fresh ? std::string() : it->second.name;
 }
 
 Tally RunJobs(const owhost::Module& module, const std::vector<Job>& jobs,
@@ -379,7 +411,7 @@ Tally RunJobs(const owhost::Module& module, const std::vector<Job>& jobs,
   Tally tally = reporter.tally();
   for (const Job& job : jobs) tally.failed_directories += !job.is_document;
   tally.failed -= std::min(tally.failed, tally.failed_directories);
-  if (std::string error = manifest.Close(); !error.empty()) tally.manifest_error = error;
+  tally.manifest_incomplete = manifest.Close();
   return tally;
 }
 

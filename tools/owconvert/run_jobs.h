@@ -25,7 +25,8 @@ struct Tally {
   std::size_t not_documents = 0;  // --detect
   // Directory operands that gave no document.
   std::size_t failed_directories = 0;
-  std::string manifest_error;  // the manifest could not be opened or read
+  std::string manifest_error;       // the manifest could not be opened or read
+  std::string manifest_incomplete;  // entries of the run are missing from it
 };
 
 Tally RunJobs(const owhost::Module& module, const std::vector<Job>& jobs,

@@ -158,6 +158,13 @@ TEST_P(OwconvertArchives, WithoutStrictEveryMemberIsConvertedAndDoubtsAreWarned)
   EXPECT_EQ(
       alone.err,
       "owconvert: mixed.zip: is an archive: converting its members needs --out-dir\n");
+
+  // One that holds no file says so, where nothing else would be said.
+  owtest::WriteArchive(dir_ / "folders.tar", "pax", "none",
+                       {{"dir/", "", Member::Kind::kDirectory}});
+  const ToolRun empty = Convert("--out-dir out folders.tar");
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.err, "owconvert: folders.tar: warning: the archive holds no files\n");
 }
 
 // Each hostile member gives one line naming the archive and the member; the
@@ -211,6 +218,14 @@ TEST_P(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder
        {{"/tmp/evil.ow", Letter("E")}, good},
        "",
        "owconvert: h.tar//tmp/evil.ow: has an absolute path; not converted\n",
+       1},
+      {"no file name",
+       "h.tar",
+       "pax",
+       "none",
+       {{".", Letter("E")}, good},
+       "",
+       "owconvert: h.tar/.: has no file name (only '.' and '/'); not converted\n",
        1},
       {"symbolic link",
        "h.tar",
@@ -336,6 +351,76 @@ TEST_P(OwconvertArchives, HostileArchivesStayWithinTheirLimitsAndTheOutputFolder
   EXPECT_EQ(deeper_run.status, 0) << deeper_run.err;
   EXPECT_EQ(Slurp(dir_ / "out/h.zip/inner.zip/doc.txt"), "Inner\n");
   EXPECT_EQ(Slurp(dir_ / "out/h.zip/inner.zip/deeper.zip/x.txt"), "X\n");
+}
+
+// An archive writes below a folder of its own name, and so takes no output
+// from a document of its stem: x.zip beside x.ow, two compressions of one
+// tar, whichever comes first, as operands or as members. Nor does a file
+// --strict skips. Two documents with one output still give it to the first,
+// and the message names the other as the archive spells it.
+TEST_P(OwconvertArchives, OnlyInputsThatWriteAnOutputClaimIt) {
+  const auto archive_of = [&](const std::string& filter, const std::string& text) {
+    const fs::path path = dir_ / "inner";
+    owtest::WriteArchive(path, filter == "none" ? "zip" : "pax", filter,
+                         {{"in.ow", Letter(text)}});
+    std::string bytes = Slurp(path);
+    fs::remove(path);
+    return bytes;
+  };
+  owtest::WriteArchive(dir_ / "outer.zip", "zip", "none",
+                       {{"x.zip", archive_of("none", "Zipped")},
+                        {"x.ow", Letter("X")},
+                        {"y.ow", Letter("Y")},
+                        {"y.zip", archive_of("none", "Zipped Y")},
+                        {"t.tar.gz", archive_of("gzip", "Gzip")},
+                        {"t.tar.zst", archive_of("zstd", "Zstd")},
+                        {"n.txt", "Notes, no document.\n"},
+                        {"n.ow", Letter("N")},
+                        {"d.ow", Letter("First")},
+                        {"./d.ow", Letter("Second")},
+                        {"d.ow", Letter("Third")}});
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    const ToolRun run = Convert(std::string("--strict --no-header-footer --jobs ") +
+                                jobs + " --out-dir out outer.zip");
+    EXPECT_EQ(run.status, 1);
+    // Each named as the archive spells it.
+    EXPECT_NE(run.err.find("owconvert: outer.zip/./d.ow: its output is already that of "
+                           "outer.zip/d.ow\n"
+                           "owconvert: outer.zip/d.ow: its output is already that of an "
+                           "earlier member of the same name\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Tree(dir_ / "out/outer.zip"), (std::map<std::string, std::string>{
+                                                {"d.txt", "First\n"},
+                                                {"n.txt", "N\n"},
+                                                {"t.tar.gz/in.txt", "Gzip\n"},
+                                                {"t.tar.zst/in.txt", "Zstd\n"},
+                                                {"x.txt", "X\n"},
+                                                {"x.zip/in.txt", "Zipped\n"},
+                                                {"y.txt", "Y\n"},
+                                                {"y.zip/in.txt", "Zipped Y\n"},
+                                            }));
+    fs::remove_all(dir_ / "out");
+  }
+
+  Spit(dir_ / "x.zip", archive_of("none", "Zipped"));
+  Spit(dir_ / "x.ow", Letter("X"));
+  Spit(dir_ / "n.txt", "Notes, no document.\n");
+  Spit(dir_ / "n.ow", Letter("N"));
+  Spit(dir_ / "list", "x.zip\nx.ow\n");
+  for (const char* inputs : {"x.zip x.ow", "--files-from list"}) {
+    SCOPED_TRACE(inputs);
+    const ToolRun run =
+        Convert(std::string("-q --strict --no-header-footer --out-dir out ") + inputs);
+    EXPECT_EQ(run.err.find("already that of"), std::string::npos) << run.err;
+    EXPECT_EQ(Slurp(dir_ / "out/x.txt"), "X\n");
+    EXPECT_EQ(Slurp(dir_ / "out/x.zip/in.txt"), "Zipped\n");
+    fs::remove_all(dir_ / "out");
+  }
+  EXPECT_EQ(Convert("-q --strict --no-header-footer --out-dir out n.txt n.ow").status,
+            1);  // n.txt is refused, as a named input that is no document
+  EXPECT_EQ(Slurp(dir_ / "out/n.txt"), "N\n");
 }
 
 // A zip member whose data breaks what its headers promise fails alone, in
@@ -476,14 +561,35 @@ TEST_P(OwconvertArchives, FilesFromTakesNamesByLineOrEndedByNul) {
   EXPECT_EQ(Slurp(dir_ / "out/new\nline.txt"), "NL\n");
   EXPECT_EQ(Slurp(dir_ / "out/sub/c.txt"), "C\n");  // a listed name keeps its path
 
-  const ToolRun lines =
-      owtest::RunInDirectory(dir_, "printf 'sub/c.ow\\n../x.ow\\n' | '" OWCONVERT_PATH
-                                   "' -q --files-from - --out-dir lines");
+  const ToolRun lines = owtest::RunInDirectory(
+      dir_, "printf 'sub/c.ow\\n../x.ow\\n.\\n/\\n' | '" OWCONVERT_PATH
+            "' -q --files-from - --out-dir lines");
   EXPECT_EQ(lines.status, 1);
   EXPECT_EQ(lines.err,
             "owconvert: ../x.ow: a listed name with '..' has no place below --out-dir\n"
-            "owconvert: 2 documents: 1 converted, 0 ended early, 1 failed\n");
+            "owconvert: .: a listed name that is no file's path (as '.' or '/') has no "
+            "place below --out-dir\n"
+            "owconvert: /: a listed name that is no file's path (as '.' or '/') has no "
+            "place below --out-dir\n"
+            "owconvert: 4 documents: 1 converted, 0 ended early, 3 failed\n");
   EXPECT_TRUE(fs::exists(dir_ / "lines/sub/c.txt"));
+
+  // A name listed twice (lists put together) is converted once, and has one
+  // manifest entry.
+  const ToolRun twice = owtest::RunInDirectory(
+      dir_, "printf 'sub/c.ow\\n./sub/c.ow\\n' | '" OWCONVERT_PATH
+            "' -q --files-from - --out-dir twice --manifest twice.jsonl");
+  EXPECT_EQ(twice.status, 0);
+  EXPECT_EQ(twice.err, "owconvert: ./sub/c.ow: warning: given twice; converted once\n");
+  const std::string manifest = Slurp(dir_ / "twice.jsonl");
+  EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 1) << manifest;
+
+  // --detect writes nothing, so any name will do.
+  const ToolRun detect =
+      owtest::RunInDirectory(dir_ / "sub", "printf '../a b.ow\\n' | '" OWCONVERT_PATH
+                                           "' --detect --files-from -");
+  EXPECT_EQ(detect.status, 0) << detect.err;
+  EXPECT_EQ(detect.out.rfind("../a b.ow: OfficeWriter document", 0), 0u) << detect.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(ZipReaders, OwconvertArchives,

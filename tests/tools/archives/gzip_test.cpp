@@ -125,7 +125,7 @@ TEST_F(OwconvertGzip, InflationBombsStopAtTheirHeaderWithoutBeingInflated) {
        "owconvert: 2 documents: 1 converted, 0 ended early, 1 failed\n",
        1},
       // Zeros read as a tar that ends at once.
-      {"", "zeros.gz", "", 0},
+      {"", "zeros.gz", "owconvert: zeros.gz: warning: the archive holds no files\n", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);

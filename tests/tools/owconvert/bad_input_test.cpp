@@ -170,6 +170,24 @@ TEST_F(OwconvertBadInput, UnreadableInput) {
             std::string::npos)
       << run.err;
   EXPECT_EQ(Listing(dir_ / "out"), std::vector<std::string>{"good.txt"});
+
+  // A folder of a tree that cannot be read fails alone; the rest is converted.
+  Spit(dir_ / "tree/a/one.ow", Letter("One"));
+  Spit(dir_ / "tree/locked/two.ow", Letter("Two"));
+  Spit(dir_ / "tree/z.ow", Letter("Z"));
+  fs::permissions(dir_ / "tree/locked", fs::perms::none);
+  const ToolRun tree = Run(Unprivileged() + "OWCONVERT -q -r --out-dir out tree");
+  EXPECT_EQ(tree.status, 1);
+  EXPECT_EQ(tree.err,
+            "owconvert: tree/locked: cannot read the directory: permission denied\n"
+            "owconvert: 3 documents: 2 converted, 0 ended early, 1 failed\n");
+  EXPECT_EQ(Listing(dir_ / "out"), (std::vector<std::string>{"a", "good.txt", "z.txt"}));
+  const ToolRun detect = Run(Unprivileged() + "OWCONVERT --detect -r tree");
+  EXPECT_EQ(detect.status, 1);
+  EXPECT_NE(
+      detect.out.find("tree/locked: cannot read the directory: permission denied\n"),
+      std::string::npos)
+      << detect.out;
 }
 
 // Outputs the user may not write: a file anyone may write in a directory
@@ -252,6 +270,49 @@ TEST_F(OwconvertBadInput, DiskFull) {
       << run.err;
   EXPECT_EQ(Slurp(dir_ / "small/long.txt"), "older output\n");
   EXPECT_EQ(Listing(dir_ / "small"), (std::vector<std::string>{"good.txt", "long.txt"}));
+}
+
+// A manifest on a disk that fills up: the run fails and says how many
+// entries are missing, no line is left cut short for the next entry to run
+// into, and --resume converts just those inputs once there is room.
+TEST_F(OwconvertBadInput, ManifestOnAFullDisk) {
+  fs::create_directories(dir_ / "small");
+  if (mount("tmpfs", (dir_ / "small").c_str(), "tmpfs", 0, "size=16k") != 0) {
+    GTEST_SKIP() << "cannot mount a tiny tmpfs here: " << std::strerror(errno);
+  }
+  mounted_ = true;
+  Spit(dir_ / "small/filler", std::string(12 * 1024, 'x'));  // one page is left
+  std::string operands;
+  for (int i = 0; i < 30; ++i) {
+    const std::string name = "document-with-a-long-name-" + std::to_string(i) + ".ow";
+    Spit(dir_ / name, Letter("Text " + std::to_string(i)));
+    operands += " " + name;
+  }
+  const std::string command =
+      "OWCONVERT --jobs 1 --out-dir out --manifest small/m.jsonl" + operands;
+  const ToolRun full = Run(command + " -q");
+  EXPECT_EQ(full.status, 1);
+  const std::string manifest = Slurp(dir_ / "small/m.jsonl");
+  const auto lines = std::count(manifest.begin(), manifest.end(), '\n');
+  ASSERT_GT(lines, 0);
+  ASSERT_LT(lines, 30);
+  EXPECT_EQ(manifest.back(), '\n');
+  EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '{'), lines);
+  EXPECT_NE(full.err.find("owconvert: the manifest small/m.jsonl lacks " +
+                          std::to_string(30 - lines) +
+                          " entries it could not take; --resume converts their inputs "
+                          "again\n"),
+            std::string::npos)
+      << full.err;
+
+  fs::remove(dir_ / "small/filler");
+  const ToolRun resumed = Run(command + " --resume");
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  const std::string again = Slurp(dir_ / "small/m.jsonl");
+  EXPECT_EQ(std::count(again.begin(), again.end(), '\n'), 30);
+  EXPECT_NE(resumed.err.find("(" + std::to_string(lines) + " by an earlier run)"),
+            std::string::npos)
+      << resumed.err;
 }
 
 // Standard output that cannot take the text: a full device says so with
