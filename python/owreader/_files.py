@@ -1,7 +1,8 @@
 """The inputs of a run and the names of their outputs, as owconvert finds
 and names them: a file operand's output is its name below the output
 directory, a directory's files (with -r) keep their paths below it; either
-takes the format's extension in place of its own."""
+takes the format's extension in place of its own. Of two inputs that
+would write the same output, the later one is refused."""
 
 from __future__ import annotations
 
@@ -54,13 +55,16 @@ def list_jobs(inputs: typing.Iterable[str | os.PathLike[str]], out_dir: str | No
     """The jobs of a run over files and directories; with ``out_dir`` None
     the outputs are not written anywhere."""
     jobs: list[Job] = []
+    claims_first: list[bool] = []  # named as a document: an operand or a file ending in .ow
     failures: list[tuple[str, str]] = []
 
-    def add(path: str, relative: str) -> None:
+    def add(path: str, relative: str, named: bool) -> None:
         output = None if out_dir is None else os.path.join(out_dir,
                                                            output_name(relative, extension))
         title = "Document" if path == "-" else stem_and_extension(os.path.basename(relative))[0]
         jobs.append(Job(path, output, title))
+        claims_first.append(named or stem_and_extension(os.path.basename(relative))[1].lower()
+                            == ".ow")
 
     for item in inputs:
         path = os.fspath(item)
@@ -76,7 +80,28 @@ def list_jobs(inputs: typing.Iterable[str | os.PathLike[str]], out_dir: str | No
             if not found:
                 failures.append((path, "directory holds no files"))
             for relative in found:
-                add(os.path.join(path, relative), relative)
+                add(os.path.join(path, relative), relative, False)
         else:
-            add(path, "stdin" if path == "-" else os.path.basename(path))
-    return Listing(jobs, failures)
+            add(path, "stdin" if path == "-" else os.path.basename(path), True)
+    refused = _clashing_outputs(jobs, claims_first)
+    failures.extend((job.input, why) for job, why in zip(jobs, refused) if why)
+    return Listing([job for job, why in zip(jobs, refused) if not why], failures)
+
+
+def _clashing_outputs(jobs: list[Job], claims_first: list[bool]) -> list[str]:
+    """Why each job is refused ("" if it is not): two inputs must not write
+    the same output, as owconvert rules. The inputs named as documents
+    claim their outputs first, in order; the other files of a directory
+    get only what is left ("letter.bak" beside "letter.ow" takes nothing
+    from it)."""
+    writer_of: dict[str, int] = {}
+    refused = [""] * len(jobs)
+    for first in (True, False):
+        for index, job in enumerate(jobs):
+            if job.output is None or claims_first[index] != first:
+                continue
+            holder = writer_of.setdefault(os.path.normpath(job.output), index)
+            if holder != index:
+                refused[index] = (f"its output {job.output} is already that of "
+                                  f"{jobs[holder].input}")
+    return refused

@@ -72,3 +72,23 @@ def test_failures_and_usage(documents, tmp_path):
         assert usage.returncode == 2 and b"usage:" in usage.stderr, arguments
     help_words = b" ".join(owreader_cli("--help").stdout.split())  # help text wraps lines
     assert ", ".join(owreader.formats()).encode() in help_words
+
+
+def test_of_two_documents_with_one_output_the_later_is_refused(documents, tmp_path):
+    """Documents named as such (operands, files ending in .ow) claim their
+    outputs first, as owconvert rules; nothing is silently overwritten."""
+    tree = tmp_path / "tree"
+    tree.mkdir()
+    shutil.copy(documents["memo"], tree / "letter.bak")
+    shutil.copy(documents["full"], tree / "letter.ow")
+    shutil.copy(documents["memo"], tmp_path / "full.ow")
+    out = tmp_path / "out"
+    run = owreader_cli("-r", "--out-dir", out, documents["full"], tmp_path / "full.ow", tree)
+    assert run.returncode == 1
+    assert run.stderr.decode().splitlines() == [
+        f"owreader: {tmp_path / 'full.ow'}: its output {out / 'full.txt'} is already that of "
+        f"{documents['full']}",
+        f"owreader: {tree / 'letter.bak'}: its output {out / 'letter.txt'} is already that of "
+        f"{tree / 'letter.ow'}"]
+    assert (out / "full.txt").read_bytes() == owconvert(documents["full"]).stdout
+    assert (out / "letter.txt").read_bytes() == owconvert(documents["full"]).stdout

@@ -88,6 +88,19 @@ def test_outputs_come_back_as_bytes(client, tree):
     assert all(row.output is None for row in table)
 
 
+def test_a_file_whose_output_a_document_holds_is_a_failed_row(client, tree, tmp_path):
+    folder = tmp_path / "in"
+    folder.mkdir()
+    (folder / "letter.ow").write_bytes((tree / "part00" / "doc0000.ow").read_bytes())
+    (folder / "letter.bak").write_bytes((tree / "part00" / "doc0001.ow").read_bytes())
+    table = owreader.dask.convert(folder, tmp_path / "out", client=client)
+    assert [(Path(row.path).name, row.status) for row in table] == [
+        ("letter.bak", "failed"), ("letter.ow", "converted")]
+    assert table[0].message == (f"its output {tmp_path / 'out' / 'letter.txt'} is already "
+                                f"that of {folder / 'letter.ow'}")
+    assert (tmp_path / "out" / "letter.txt").read_bytes() == owconvert(folder / "letter.ow").stdout
+
+
 def test_a_worker_killed_in_the_middle_loses_nothing(client, tree, tmp_path):
     out = tmp_path / "out"
     futures, failures = owreader.dask.submit(tree, out, client=client, batch_documents=4)
