@@ -9,7 +9,7 @@ import typing
 
 from . import _native
 from ._errors import EndedEarly, NotADocument
-from ._sources import Source, open_source
+from ._sources import Source, native_path, open_source
 
 Paragraph = _native.Paragraph
 Run = _native.Run
@@ -279,7 +279,7 @@ class Document:
         request.format = format.lower()
         request.fragment = fragment
         request.title = title if title is not None else shared.title
-        request.path = None if path is None else os.fsencode(path)
+        request.path = None if path is None else native_path(path)
         request.keep_partial = keep_partial
         request.make_directories = make_directories
         data, complete, end_offset = _native.render(shared.opened(), shared.options, request)

@@ -23,11 +23,20 @@ class Opened(typing.NamedTuple):
     title: str  # the HTML page's title: a file's name without its extension
 
 
+def native_path(path: str | os.PathLike[str] | os.PathLike[bytes]) -> bytes:
+    """The path as the system takes it; a NUL would cut it short, naming
+    another file, so it raises ValueError as open() does."""
+    encoded = os.fsencode(path)
+    if b"\0" in encoded:
+        raise ValueError("embedded null byte")
+    return encoded
+
+
 def open_source(source: Source) -> Opened:
     if isinstance(source, (str, os.PathLike)):
         path = os.fspath(source)
         name = os.fsdecode(path)
-        return Opened(_native.Source.open_path(os.fsencode(path), path), name, Path(name).stem)
+        return Opened(_native.Source.open_path(native_path(path), path), name, Path(name).stem)
     try:
         view = memoryview(source)  # type: ignore[arg-type]
     except TypeError:
