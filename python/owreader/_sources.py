@@ -17,6 +17,9 @@ Source = typing.Union[str, "os.PathLike[str]", "os.PathLike[bytes]", bytes, byte
                       memoryview, typing.BinaryIO]
 
 
+_TEXT_MODE = "the file object must be opened in binary mode ('rb')"
+
+
 class Opened(typing.NamedTuple):
     native: _native.Source
     name: str   # how messages name the source
@@ -53,6 +56,9 @@ def open_source(source: Source) -> Opened:
 def _open_file_object(file: typing.BinaryIO) -> Opened:
     if getattr(file, "closed", False):
         raise ValueError("I/O operation on closed file.")
+    if isinstance(file, io.TextIOBase):
+        # Reading it would decode the document's bytes, or fail to.
+        raise TypeError(_TEXT_MODE)
     name = getattr(file, "name", None)
     name = os.fsdecode(name) if isinstance(name, (str, bytes)) else "<file object>"
     title = Path(name).stem if not name.startswith("<") else "Document"
@@ -64,7 +70,7 @@ def _open_file_object(file: typing.BinaryIO) -> Opened:
         return Opened(_native.Source.from_descriptor(os.dup(descriptor), start), name, title)
     data = file.read()
     if isinstance(data, str):
-        raise TypeError("the file object must be opened in binary mode ('rb')")
+        raise TypeError(_TEXT_MODE)
     return Opened(_native.Source.from_buffer(data), name, title)
 
 

@@ -50,9 +50,12 @@ def test_file_objects_that_cannot_be_read(documents):
     file.close()
     with pytest.raises(ValueError, match="closed file"):
         owreader.open(file)
-    with open(documents["memo"], encoding="latin-1") as text, \
-            pytest.raises(TypeError, match="binary mode"):
-        owreader.open(text)
+    # Text that decodes, and a document's bytes that are no UTF-8; neither is read.
+    for encoding in ("latin-1", "utf-8"):
+        with open(documents["memo"], encoding=encoding) as text:
+            with pytest.raises(TypeError, match="binary mode"):
+                owreader.open(text)
+            assert text.tell() == 0
     with pytest.raises(TypeError, match="not int"):
         owreader.open(42)
 
