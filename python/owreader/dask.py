@@ -32,6 +32,7 @@ import uuid
 
 import distributed
 
+from . import _native
 from ._convert import Job, Outcome, Settings, convert_file
 from ._document import formats
 from ._files import list_jobs
@@ -88,6 +89,7 @@ def submit(inputs: str | os.PathLike[str] | typing.Iterable[str | os.PathLike[st
     known = formats()
     if format not in known:
         raise ValueError(f"unknown format '{to}' (one of {', '.join(known)})")
+    _native.Options(encoding, header_footer, None)  # an unknown encoding raises here, at once
     if isinstance(inputs, (str, os.PathLike)):
         inputs = [inputs]
     directory = None if out_dir is None else os.path.abspath(out_dir)

@@ -101,6 +101,15 @@ def test_a_file_whose_output_a_document_holds_is_a_failed_row(client, tree, tmp_
     assert (tmp_path / "out" / "letter.txt").read_bytes() == owconvert(folder / "letter.ow").stdout
 
 
+@pytest.mark.parametrize("options, message", [({"to": "pdf"}, "unknown format 'pdf'"),
+                                              ({"encoding": "cp1252"}, "unknown encoding")])
+def test_bad_options_raise_at_once_on_the_client(tree, tmp_path, options, message):
+    """Not on every worker, retried, for every task."""
+    with pytest.raises(ValueError, match=message):
+        owreader.dask.submit(tree, tmp_path / "out", client=object(), **options)
+    assert not (tmp_path / "out").exists()
+
+
 def test_a_worker_killed_in_the_middle_loses_nothing(client, tree, tmp_path):
     out = tmp_path / "out"
     futures, failures = owreader.dask.submit(tree, out, client=client, batch_documents=4)
