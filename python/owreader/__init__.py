@@ -27,7 +27,7 @@ Documents
 Random access and raw calls
     Document.checkpoints(every=N), Document.resume(checkpoint)
         where decoding stopped at every N-th line end, and a fresh document
-        decoding from there; a Checkpoint is 20 bytes (bytes(checkpoint),
+        decoding from there; a Checkpoint is 21 bytes (bytes(checkpoint),
         Checkpoint.from_bytes()).
     events(source, *, stop_every=0, resume=None)
         the filter module's routine calls as named tuples, for debugging
