@@ -14,6 +14,7 @@ from __future__ import annotations
 import argparse
 import concurrent.futures
 import os
+import signal
 import sys
 import typing
 
@@ -110,8 +111,18 @@ def main(argv: typing.Sequence[str] | None = None) -> int:
     for name, why in failures:
         _say(name, why)
     converted = all([_report(outcome, args.quiet) for outcome in outcomes])
-    for outcome in outcomes:
-        if outcome.data is not None:
-            sys.stdout.buffer.write(outcome.data)
-    sys.stdout.buffer.flush()
+    _write_out([outcome.data for outcome in outcomes if outcome.data is not None])
     return 0 if converted and not failures else 1
+
+
+def _write_out(outputs: list[bytes]) -> None:
+    """Writes the outputs to standard output; a reader that went away
+    (``| head``) ends the program by SIGPIPE, as owconvert ends, with no
+    traceback."""
+    try:
+        for data in outputs:
+            sys.stdout.buffer.write(data)
+        sys.stdout.buffer.flush()
+    except BrokenPipeError:
+        signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+        os.kill(os.getpid(), signal.SIGPIPE)

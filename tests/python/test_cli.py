@@ -5,6 +5,7 @@ from __future__ import annotations
 
 import filecmp
 import shutil
+import signal
 import subprocess
 import sys
 
@@ -92,3 +93,12 @@ def test_of_two_documents_with_one_output_the_later_is_refused(documents, tmp_pa
         f"{tree / 'letter.ow'}"]
     assert (out / "full.txt").read_bytes() == owconvert(documents["full"]).stdout
     assert (out / "letter.txt").read_bytes() == owconvert(documents["full"]).stdout
+
+
+def test_a_reader_that_went_away_ends_it_as_owconvert_ends(documents):
+    """``python -m owreader big.ow | head``: no traceback, ended by SIGPIPE."""
+    run = subprocess.Popen([sys.executable, "-m", "owreader", documents["mixed"]],
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    run.stdout.close()  # no reader left before anything is written
+    assert run.wait() == -signal.SIGPIPE
+    assert run.stderr.read() == b""
