@@ -18,6 +18,7 @@ import signal
 import sys
 import typing
 
+from . import _native
 from ._convert import Job, Outcome, Settings, convert_file
 from ._document import formats
 from ._errors import ModuleError
@@ -98,6 +99,13 @@ def main(argv: typing.Sequence[str] | None = None) -> int:
         parser.error(f"unknown format '{args.to}' (one of {', '.join(known)})")
     if args.jobs < 1:
         parser.error("--jobs takes a number from 1")
+    if args.out_dir in ("", "-"):
+        parser.error(f"--out-dir needs a directory name, not '{args.out_dir}' "
+                     "(-o - writes one document to standard output)")
+    to_stdout = args.out_dir is None and args.output in (None, "-")
+    if to_stdout and format in _native.binary_formats() and sys.stdout.isatty():
+        parser.error(f"{format} output is binary and not written to a terminal: "
+                     "give -o FILE or --out-dir")
     jobs, failures = _jobs(parser, args, known[format])
     settings = Settings(format=format, encoding=args.encoding,
                         header_footer=not args.no_header_footer, strict=args.strict,

@@ -4,6 +4,8 @@ exit statuses."""
 from __future__ import annotations
 
 import filecmp
+import os
+import pty
 import shutil
 import signal
 import subprocess
@@ -68,7 +70,7 @@ def test_failures_and_usage(documents, tmp_path):
     assert refused.returncode == 1 and b"not converted (--strict)" in refused.stderr
     assert refused.stdout == b""
     for arguments in (["--to", "pdf", documents["memo"]], [documents["memo"], documents["full"]],
-                      ["-r", tmp_path]):
+                      ["-r", tmp_path], ["--out-dir", "-", documents["memo"]]):
         usage = owreader_cli(*arguments)
         assert usage.returncode == 2 and b"usage:" in usage.stderr, arguments
     help_words = b" ".join(owreader_cli("--help").stdout.split())  # help text wraps lines
@@ -102,3 +104,17 @@ def test_a_reader_that_went_away_ends_it_as_owconvert_ends(documents):
     run.stdout.close()  # no reader left before anything is written
     assert run.wait() == -signal.SIGPIPE
     assert run.stderr.read() == b""
+
+
+@pytest.mark.parametrize("format", ["odt", "docx"])
+def test_a_package_is_not_written_to_a_terminal(documents, format):
+    terminal, attached = pty.openpty()
+    try:
+        run = subprocess.run([sys.executable, "-m", "owreader", "--to", format, documents["memo"]],
+                             stdout=attached, stderr=subprocess.PIPE)
+    finally:
+        os.close(attached)
+        os.close(terminal)
+    assert run.returncode == 2
+    assert (f"{format} output is binary and not written to a terminal: give -o FILE or "
+            "--out-dir") in run.stderr.decode()
