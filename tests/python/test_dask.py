@@ -110,6 +110,29 @@ def test_bad_options_raise_at_once_on_the_client(tree, tmp_path, options, messag
     assert not (tmp_path / "out").exists()
 
 
+def test_a_task_whose_workers_all_die_gives_failed_rows_and_the_rest_stand(client, tree,
+                                                                             tmp_path):
+    """The scheduler gives up on a task after a few workers died running it
+    (a document that takes more memory than a worker has): its documents
+    are rows that say so, the other tasks' rows and outputs are kept."""
+
+    class KillsTheWorkerOfTheSecondTask(distributed.WorkerPlugin):
+        def transition(self, key, start, finish, **kwargs):
+            if finish == "executing" and str(key).endswith("-1"):
+                os._exit(1)
+
+    files = sorted(tree.glob("part07/*.ow"))[:3]
+    client.register_worker_plugin(KillsTheWorkerOfTheSecondTask(), name="kills")
+    try:
+        table = owreader.dask.convert(files, tmp_path / "out", client=client, batch_documents=1)
+    finally:
+        client.unregister_worker_plugin("kills")
+    assert [(row.path, row.status) for row in table] == [
+        (str(files[0]), "converted"), (str(files[1]), "failed"), (str(files[2]), "converted")]
+    assert table[1].message == "its task failed: every worker that ran it died"
+    assert sorted(os.listdir(tmp_path / "out")) == [files[0].stem + ".txt", files[2].stem + ".txt"]
+
+
 def test_a_worker_killed_in_the_middle_loses_nothing(client, tree, tmp_path):
     out = tmp_path / "out"
     futures, failures = owreader.dask.submit(tree, out, client=client, batch_documents=4)
