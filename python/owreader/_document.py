@@ -263,6 +263,10 @@ class Document:
     def __exit__(self, *exception: object) -> None:
         self.close()
 
+    def __reduce__(self) -> typing.NoReturn:
+        raise TypeError(f"cannot pickle {self!r}: it holds an open file or buffer of this "
+                        "process; send its path or bytes and open it where it is read")
+
     def __repr__(self) -> str:
         state = " closed" if self.closed else ""
         partial = " (as far as decoded)" if self._partial else ""

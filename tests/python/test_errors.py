@@ -31,6 +31,8 @@ def test_the_exceptions_pickle_as_a_dask_worker_sends_them(documents):
         assert type(copy) is type(raised) and str(copy) == str(raised)
         assert [getattr(copy, f) for f in fields] == [getattr(raised, f) for f in fields]
     assert pickle.loads(pickle.dumps(ended.value)).document is None
+    with pytest.raises(TypeError, match="send its path or bytes and open it where it is read"):
+        pickle.dumps(owreader.open(documents["memo"]))
 
 
 def _ended_early_offset(path) -> int:
