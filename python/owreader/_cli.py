@@ -22,7 +22,7 @@ from . import _native
 from ._convert import Job, Outcome, Settings, convert_file
 from ._document import formats
 from ._errors import ModuleError
-from ._files import list_jobs
+from ._files import Listing, list_jobs
 
 PROGRAM = "owreader"
 ENCODINGS = ("cp437", "cp850", "latin1")
@@ -76,18 +76,18 @@ def _report(outcome: Outcome, quiet: bool) -> bool:
     return outcome.status == "converted"
 
 
-def _jobs(parser: argparse.ArgumentParser, args: argparse.Namespace, extension: str
-          ) -> tuple[list[Job], list[tuple[str, str]]]:
+def _listing(parser: argparse.ArgumentParser, args: argparse.Namespace, extension: str
+             ) -> Listing:
     if args.out_dir is not None:
-        listing = list_jobs(args.files, args.out_dir, extension, args.recursive)
-        return listing.jobs, listing.failures
+        return list_jobs(args.files, args.out_dir, extension, args.recursive)
     if len(args.files) > 1:
         parser.error("several documents need --out-dir")
     if args.recursive and os.path.isdir(args.files[0]):
         parser.error("converting a directory needs --out-dir")
     listing = list_jobs(args.files, None, extension, False)
     output = None if args.output in (None, "-") else args.output
-    return [job._replace(output=output) for job in listing.jobs], listing.failures
+    return Listing([entry._replace(output=output) if isinstance(entry, Job) else entry
+                    for entry in listing.entries])
 
 
 def main(argv: typing.Sequence[str] | None = None) -> int:
@@ -106,21 +106,19 @@ def main(argv: typing.Sequence[str] | None = None) -> int:
     if to_stdout and format in _native.binary_formats() and sys.stdout.isatty():
         parser.error(f"{format} output is binary and not written to a terminal: "
                      "give -o FILE or --out-dir")
-    jobs, failures = _jobs(parser, args, known[format])
+    listing = _listing(parser, args, known[format])
     settings = Settings(format=format, encoding=args.encoding,
                         header_footer=not args.no_header_footer, strict=args.strict,
                         fragment=args.fragment, make_directories=args.out_dir is not None)
     try:
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            outcomes = list(pool.map(lambda job: convert_file(job, settings), jobs))
+            outcomes = list(pool.map(lambda job: convert_file(job, settings), listing.jobs))
     except ModuleError as error:
         print(f"{PROGRAM}: cannot load the filter module: {error}", file=sys.stderr)
         return 3
-    for name, why in failures:
-        _say(name, why)
-    converted = all([_report(outcome, args.quiet) for outcome in outcomes])
+    converted = all([_report(outcome, args.quiet) for outcome in listing.table(outcomes)])
     _write_out([outcome.data for outcome in outcomes if outcome.data is not None])
-    return 0 if converted and not failures else 1
+    return 0 if converted else 1
 
 
 def _write_out(outputs: list[bytes]) -> None:

@@ -33,9 +33,9 @@ import uuid
 import distributed
 
 from . import _native
-from ._convert import Job, Outcome, Settings, convert_file
+from ._convert import Job, Outcome, Settings, convert_file, failed
 from ._document import formats
-from ._files import list_jobs
+from ._files import Listing, list_jobs
 
 __all__ = ["Outcome", "convert", "submit", "batches"]
 
@@ -71,14 +71,10 @@ def _convert_batch(jobs: list[Job], settings: Settings) -> list[Outcome]:
     return [convert_file(job, settings) for job in jobs]
 
 
-def _failed(path: str, why: str) -> Outcome:
-    return Outcome(path, "failed", why, (), None, 0.0)
-
-
 class _Run(typing.NamedTuple):
     futures: list[distributed.Future]
-    tasks: list[list[Job]]   # each future's jobs
-    failures: list[Outcome]  # the inputs that give no document
+    tasks: list[list[Job]]  # each future's jobs
+    listing: Listing
 
 
 def _start(inputs: str | os.PathLike[str] | typing.Iterable[str | os.PathLike[str]],
@@ -102,7 +98,7 @@ def _start(inputs: str | os.PathLike[str] | typing.Iterable[str | os.PathLike[st
     run = uuid.uuid4().hex
     futures = client.map(_convert_batch, tasks, settings=settings, retries=retries,
                          key=[f"owreader-convert-{run}-{i}" for i in range(len(tasks))])
-    return _Run(futures, tasks, [_failed(path, why) for path, why in listing.failures])
+    return _Run(futures, tasks, listing)
 
 
 def submit(inputs: str | os.PathLike[str] | typing.Iterable[str | os.PathLike[str]],
@@ -118,7 +114,7 @@ def submit(inputs: str | os.PathLike[str] | typing.Iterable[str | os.PathLike[st
     run = _start(inputs, out_dir, to=to, client=client, encoding=encoding,
                  header_footer=header_footer, strict=strict, fragment=fragment,
                  batch_bytes=batch_bytes, batch_documents=batch_documents, retries=retries)
-    return run.futures, run.failures
+    return run.futures, run.listing.failures
 
 
 def convert(inputs: str | os.PathLike[str] | typing.Iterable[str | os.PathLike[str]],
@@ -149,15 +145,15 @@ def convert(inputs: str | os.PathLike[str] | typing.Iterable[str | os.PathLike[s
     run = _start(inputs, out_dir, to=to, client=client, encoding=encoding,
                  header_footer=header_footer, strict=strict, fragment=fragment,
                  batch_bytes=batch_bytes, batch_documents=batch_documents, retries=retries)
-    table = list(run.failures)
+    outcomes: list[Outcome] = []
     for future, jobs in zip(run.futures, run.tasks):
         # One at a time: a result lost with its worker is computed again.
         try:
-            table.extend(future.result())
+            outcomes.extend(future.result())
         except Exception as error:
             why = _task_failure(error)
-            table.extend(_failed(job.input, why) for job in jobs)
-    return table
+            outcomes.extend(failed(job.input, why) for job in jobs)
+    return run.listing.table(outcomes)
 
 
 def _task_failure(error: Exception) -> str:

@@ -118,3 +118,13 @@ def test_a_package_is_not_written_to_a_terminal(documents, format):
     assert run.returncode == 2
     assert (f"{format} output is binary and not written to a terminal: give -o FILE or "
             "--out-dir") in run.stderr.decode()
+
+
+def test_messages_come_in_the_order_of_the_inputs(tmp_path):
+    (tmp_path / "empty").mkdir()
+    names = [tmp_path / "first.ow", tmp_path / "empty", tmp_path / "last.ow"]
+    run = owreader_cli("-r", "--out-dir", tmp_path / "out", *names)
+    assert run.returncode == 1
+    assert run.stderr.decode().splitlines() == [
+        f"owreader: {names[0]}: no such file", f"owreader: {names[1]}: directory holds no files",
+        f"owreader: {names[2]}: no such file"]

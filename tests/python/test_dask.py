@@ -81,6 +81,15 @@ def test_outputs_are_owconverts_and_the_table_says_what_became_of_each(client, t
     assert all(row.seconds >= 0 and row.data is None for row in table)
 
 
+def test_the_rows_are_in_the_order_of_the_inputs(client, tree, tmp_path):
+    (tmp_path / "empty").mkdir()
+    inputs = [tree / "part01" / "doc0100.ow", tmp_path / "empty", tree / "cut.ow"]
+    table = owreader.dask.convert(inputs, tmp_path / "out", client=client)
+    assert [(row.path, row.status) for row in table] == [
+        (str(inputs[0]), "converted"), (str(inputs[1]), "failed"), (str(inputs[2]), "ended_early")]
+    assert table[1].message == "directory holds no files"
+
+
 def test_outputs_come_back_as_bytes(client, tree):
     files = sorted(tree.glob("part03/*.ow"))[:20]
     table = owreader.dask.convert(files, to="json", client=client)
