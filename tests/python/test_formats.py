@@ -4,6 +4,7 @@ when complete."""
 
 from __future__ import annotations
 
+import errno
 import json
 import os
 import stat
@@ -81,6 +82,9 @@ def test_an_output_file_replaces_an_older_one_whole(documents, tmp_path):
 
 def test_outputs_that_cannot_be_written(documents, tmp_path):
     document = owreader.open(documents["memo"])
+    with pytest.raises(OSError, match="cannot write /dev/full: no space left") as full:
+        document.to_text("/dev/full")
+    assert full.value.errno == errno.ENOSPC
     with pytest.raises(FileNotFoundError, match="does not exist"):
         document.to_html(tmp_path / "missing" / "memo.html")
     assert os.listdir(tmp_path) == []
