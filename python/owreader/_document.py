@@ -282,7 +282,8 @@ class Document:
         request = _native.RenderRequest()
         request.format = format.lower()
         request.fragment = fragment
-        request.title = title if title is not None else shared.title
+        # Bytes: a title from a file name that is no UTF-8 keeps its bytes, as in owconvert.
+        request.title = os.fsencode(title if title is not None else shared.title)
         request.path = None if path is None else native_path(path)
         request.keep_partial = keep_partial
         request.make_directories = make_directories

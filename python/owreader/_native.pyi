@@ -100,7 +100,7 @@ class EventStream:
 class RenderRequest:
     format: str
     fragment: bool
-    title: str
+    title: bytes | str
     path: bytes | str | None
     make_directories: bool
     keep_partial: bool

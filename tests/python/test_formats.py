@@ -70,6 +70,14 @@ def test_a_title_is_the_file_name_and_bytes_have_a_default(documents):
     assert "<title>Document</title>" in owreader.open(documents["full"].read_bytes()).to_html()
 
 
+def test_a_file_name_that_is_no_utf8_is_kept_in_the_title(documents, tmp_path):
+    """As owconvert keeps it: old backups have Latin-1 names."""
+    path = os.fsdecode(os.path.join(os.fsencode(tmp_path), b"caf\xe9.ow"))  # as listdir() names it
+    with open(path, "wb") as file:
+        file.write(documents["memo"].read_bytes())
+    assert owreader.open(path).render("html") == owconvert("--to", "html", path).stdout
+
+
 def test_an_output_file_replaces_an_older_one_whole(documents, tmp_path):
     output = tmp_path / "memo.txt"
     output.write_text("older")
