@@ -59,7 +59,13 @@ def _parser() -> argparse.ArgumentParser:
 
 
 def _say(name: str, text: str) -> None:
-    print(f"{PROGRAM}: {name}: {text}", file=sys.stderr)
+    """One line naming the file, as owconvert shows its name: a name with a
+    line break is quoted, one that is no UTF-8 keeps its bytes."""
+    shown = os.fsdecode(_native.printable_name(os.fsencode(name)))
+    line = f"{PROGRAM}: {shown}: {text}\n"
+    sys.stderr.flush()
+    sys.stderr.buffer.write(os.fsencode(line))
+    sys.stderr.buffer.flush()
 
 
 def _report(outcome: Outcome, quiet: bool) -> bool:

@@ -128,3 +128,12 @@ def test_messages_come_in_the_order_of_the_inputs(tmp_path):
     assert run.stderr.decode().splitlines() == [
         f"owreader: {names[0]}: no such file", f"owreader: {names[1]}: directory holds no files",
         f"owreader: {names[2]}: no such file"]
+
+
+def test_a_name_with_a_line_break_is_quoted_as_owconvert_quotes_it(documents, tmp_path):
+    path = tmp_path / "a\nb.ow"
+    shutil.copy(documents["cut"], path)
+    mine = owreader_cli(path)
+    assert mine.stderr.count(b"\n") == 1
+    assert mine.stderr.replace(b"owreader:", b"owconvert:", 1) == owconvert(path,
+                                                                            check=False).stderr
