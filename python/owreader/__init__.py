@@ -27,7 +27,7 @@ Documents
 Random access and raw calls
     Document.checkpoints(every=N), Document.resume(checkpoint)
         where decoding stopped at every N-th line end, and a fresh document
-        decoding from there; a Checkpoint is 20 bytes (bytes(checkpoint),
+        decoding from there; a Checkpoint is 21 bytes (bytes(checkpoint),
         Checkpoint.from_bytes()).
     events(source, *, stop_every=0, resume=None)
         the filter module's routine calls as named tuples, for debugging
@@ -51,6 +51,7 @@ on first use; load_module() loads another.
 
 from __future__ import annotations
 
+import os
 import typing
 
 from . import _errors
@@ -58,7 +59,7 @@ from . import _native
 from ._document import Document, formats, open
 from ._errors import EndedEarly, Error, ModuleError, NotADocument
 from ._events import EVENT_TYPES, Event, Stop, events
-from ._sources import Source, open_source
+from ._sources import Source, native_path, open_source
 
 __all__ = [
     "Checkpoint", "Detection", "Document", "EVENT_TYPES", "EndedEarly", "Error", "Event",
@@ -107,7 +108,7 @@ def load_module(path: str | None = None) -> ModuleInfo:
     """Loads the filter module at ``path`` (None: the package's own) for
     every document opened from now on. Raises ModuleError, keeping the
     module in use, when it cannot be loaded."""
-    return ModuleInfo(*_native.load_module(path or ""))
+    return ModuleInfo(*_native.load_module(os.fsdecode(native_path(path)) if path else ""))
 
 
 for _public in (Detection, ModuleInfo, Document, Error, EndedEarly, ModuleError, NotADocument,

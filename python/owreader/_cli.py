@@ -14,13 +14,15 @@ from __future__ import annotations
 import argparse
 import concurrent.futures
 import os
+import signal
 import sys
 import typing
 
+from . import _native
 from ._convert import Job, Outcome, Settings, convert_file
 from ._document import formats
 from ._errors import ModuleError
-from ._files import list_jobs
+from ._files import Listing, list_jobs
 
 PROGRAM = "owreader"
 ENCODINGS = ("cp437", "cp850", "latin1")
@@ -57,7 +59,13 @@ def _parser() -> argparse.ArgumentParser:
 
 
 def _say(name: str, text: str) -> None:
-    print(f"{PROGRAM}: {name}: {text}", file=sys.stderr)
+    """One line naming the file, as owconvert shows its name: a name with a
+    line break is quoted, one that is no UTF-8 keeps its bytes."""
+    shown = os.fsdecode(_native.printable_name(os.fsencode(name)))
+    line = f"{PROGRAM}: {shown}: {text}\n"
+    sys.stderr.flush()
+    sys.stderr.buffer.write(os.fsencode(line))
+    sys.stderr.buffer.flush()
 
 
 def _report(outcome: Outcome, quiet: bool) -> bool:
@@ -74,18 +82,18 @@ def _report(outcome: Outcome, quiet: bool) -> bool:
     return outcome.status == "converted"
 
 
-def _jobs(parser: argparse.ArgumentParser, args: argparse.Namespace, extension: str
-          ) -> tuple[list[Job], list[tuple[str, str]]]:
+def _listing(parser: argparse.ArgumentParser, args: argparse.Namespace, extension: str
+             ) -> Listing:
     if args.out_dir is not None:
-        listing = list_jobs(args.files, args.out_dir, extension, args.recursive)
-        return listing.jobs, listing.failures
+        return list_jobs(args.files, args.out_dir, extension, args.recursive)
     if len(args.files) > 1:
         parser.error("several documents need --out-dir")
     if args.recursive and os.path.isdir(args.files[0]):
         parser.error("converting a directory needs --out-dir")
     listing = list_jobs(args.files, None, extension, False)
     output = None if args.output in (None, "-") else args.output
-    return [job._replace(output=output) for job in listing.jobs], listing.failures
+    return Listing([entry._replace(output=output) if isinstance(entry, Job) else entry
+                    for entry in listing.entries])
 
 
 def main(argv: typing.Sequence[str] | None = None) -> int:
@@ -97,21 +105,36 @@ def main(argv: typing.Sequence[str] | None = None) -> int:
         parser.error(f"unknown format '{args.to}' (one of {', '.join(known)})")
     if args.jobs < 1:
         parser.error("--jobs takes a number from 1")
-    jobs, failures = _jobs(parser, args, known[format])
+    if args.out_dir in ("", "-"):
+        parser.error(f"--out-dir needs a directory name, not '{args.out_dir}' "
+                     "(-o - writes one document to standard output)")
+    to_stdout = args.out_dir is None and args.output in (None, "-")
+    if to_stdout and format in _native.binary_formats() and sys.stdout.isatty():
+        parser.error(f"{format} output is binary and not written to a terminal: "
+                     "give -o FILE or --out-dir")
+    listing = _listing(parser, args, known[format])
     settings = Settings(format=format, encoding=args.encoding,
                         header_footer=not args.no_header_footer, strict=args.strict,
                         fragment=args.fragment, make_directories=args.out_dir is not None)
     try:
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            outcomes = list(pool.map(lambda job: convert_file(job, settings), jobs))
+            outcomes = list(pool.map(lambda job: convert_file(job, settings), listing.jobs))
     except ModuleError as error:
         print(f"{PROGRAM}: cannot load the filter module: {error}", file=sys.stderr)
         return 3
-    for name, why in failures:
-        _say(name, why)
-    converted = all([_report(outcome, args.quiet) for outcome in outcomes])
-    for outcome in outcomes:
-        if outcome.data is not None:
-            sys.stdout.buffer.write(outcome.data)
-    sys.stdout.buffer.flush()
-    return 0 if converted and not failures else 1
+    converted = all([_report(outcome, args.quiet) for outcome in listing.table(outcomes)])
+    _write_out([outcome.data for outcome in outcomes if outcome.data is not None])
+    return 0 if converted else 1
+
+
+def _write_out(outputs: list[bytes]) -> None:
+    """Writes the outputs to standard output; a reader that went away
+    (``| head``) ends the program by SIGPIPE, as owconvert ends, with no
+    traceback."""
+    try:
+        for data in outputs:
+            sys.stdout.buffer.write(data)
+        sys.stdout.buffer.flush()
+    except BrokenPipeError:
+        signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+        os.kill(os.getpid(), signal.SIGPIPE)

@@ -49,6 +49,11 @@ class Outcome(typing.NamedTuple):
     data: bytes | None = None      # the output, when it was returned rather than written
 
 
+def failed(path: str, why: str) -> Outcome:
+    """The row of an input that gives no document to convert."""
+    return Outcome(path, "failed", why, (), None, 0.0)
+
+
 def reason(error: OSError) -> str:
     """The system's reason, starting in lower case: "no such file or directory"."""
     text = os.strerror(error.errno) if error.errno else str(error)

@@ -9,7 +9,7 @@ import typing
 
 from . import _native
 from ._errors import EndedEarly, NotADocument
-from ._sources import Source, open_source
+from ._sources import Source, native_path, open_source
 
 Paragraph = _native.Paragraph
 Run = _native.Run
@@ -263,6 +263,10 @@ class Document:
     def __exit__(self, *exception: object) -> None:
         self.close()
 
+    def __reduce__(self) -> typing.NoReturn:
+        raise TypeError(f"cannot pickle {self!r}: it holds an open file or buffer of this "
+                        "process; send its path or bytes and open it where it is read")
+
     def __repr__(self) -> str:
         state = " closed" if self.closed else ""
         partial = " (as far as decoded)" if self._partial else ""
@@ -278,8 +282,9 @@ class Document:
         request = _native.RenderRequest()
         request.format = format.lower()
         request.fragment = fragment
-        request.title = title if title is not None else shared.title
-        request.path = None if path is None else os.fsencode(path)
+        # Bytes: a title from a file name that is no UTF-8 keeps its bytes, as in owconvert.
+        request.title = os.fsencode(title if title is not None else shared.title)
+        request.path = None if path is None else native_path(path)
         request.keep_partial = keep_partial
         request.make_directories = make_directories
         data, complete, end_offset = _native.render(shared.opened(), shared.options, request)

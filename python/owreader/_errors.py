@@ -36,6 +36,9 @@ class NotADocument(Error):
         self.reason = reason
         self.score = score
 
+    def __reduce__(self) -> tuple[typing.Any, ...]:
+        return type(self), (self.name, self.reason, self.score)
+
 
 class EndedEarly(Error):
     """The document's data ended before the document did.
@@ -43,11 +46,16 @@ class EndedEarly(Error):
     Attributes: ``offset`` (where reading stopped, within the document) and
     ``document``: the same document as far as it was decoded, whose
     paragraphs, text and outputs hold everything before that point, and
-    which raises no EndedEarly of its own (its ``complete`` is False).
+    which raises no EndedEarly of its own (its ``complete`` is False). The
+    document stays in its process: a pickled EndedEarly (one a Dask task
+    raised, on its way to the client) comes back with ``document`` None.
     """
 
-    def __init__(self, name: str, offset: int, document: Document) -> None:
+    def __init__(self, name: str, offset: int, document: Document | None = None) -> None:
         super().__init__(f"{name}: ended early at offset {offset}")
         self.name = name
         self.offset = offset
         self.document = document
+
+    def __reduce__(self) -> tuple[typing.Any, ...]:
+        return type(self), (self.name, self.offset)

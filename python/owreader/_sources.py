@@ -17,17 +17,29 @@ Source = typing.Union[str, "os.PathLike[str]", "os.PathLike[bytes]", bytes, byte
                       memoryview, typing.BinaryIO]
 
 
+_TEXT_MODE = "the file object must be opened in binary mode ('rb')"
+
+
 class Opened(typing.NamedTuple):
     native: _native.Source
     name: str   # how messages name the source
     title: str  # the HTML page's title: a file's name without its extension
 
 
+def native_path(path: str | os.PathLike[str] | os.PathLike[bytes]) -> bytes:
+    """The path as the system takes it; a NUL would cut it short, naming
+    another file, so it raises ValueError as open() does."""
+    encoded = os.fsencode(path)
+    if b"\0" in encoded:
+        raise ValueError("embedded null byte")
+    return encoded
+
+
 def open_source(source: Source) -> Opened:
     if isinstance(source, (str, os.PathLike)):
         path = os.fspath(source)
         name = os.fsdecode(path)
-        return Opened(_native.Source.open_path(os.fsencode(path), path), name, Path(name).stem)
+        return Opened(_native.Source.open_path(native_path(path), path), name, Path(name).stem)
     try:
         view = memoryview(source)  # type: ignore[arg-type]
     except TypeError:
@@ -44,6 +56,9 @@ def open_source(source: Source) -> Opened:
 def _open_file_object(file: typing.BinaryIO) -> Opened:
     if getattr(file, "closed", False):
         raise ValueError("I/O operation on closed file.")
+    if isinstance(file, io.TextIOBase):
+        # Reading it would decode the document's bytes, or fail to.
+        raise TypeError(_TEXT_MODE)
     name = getattr(file, "name", None)
     name = os.fsdecode(name) if isinstance(name, (str, bytes)) else "<file object>"
     title = Path(name).stem if not name.startswith("<") else "Document"
@@ -55,7 +70,7 @@ def _open_file_object(file: typing.BinaryIO) -> Opened:
         return Opened(_native.Source.from_descriptor(os.dup(descriptor), start), name, title)
     data = file.read()
     if isinstance(data, str):
-        raise TypeError("the file object must be opened in binary mode ('rb')")
+        raise TypeError(_TEXT_MODE)
     return Opened(_native.Source.from_buffer(data), name, title)
 
 

@@ -32,9 +32,10 @@ import uuid
 
 import distributed
 
-from ._convert import Job, Outcome, Settings, convert_file
+from . import _native
+from ._convert import Job, Outcome, Settings, convert_file, failed
 from ._document import formats
-from ._files import list_jobs
+from ._files import Listing, list_jobs
 
 __all__ = ["Outcome", "convert", "submit", "batches"]
 
@@ -70,24 +71,21 @@ def _convert_batch(jobs: list[Job], settings: Settings) -> list[Outcome]:
     return [convert_file(job, settings) for job in jobs]
 
 
-def _failed(path: str, why: str) -> Outcome:
-    return Outcome(path, "failed", why, (), None, 0.0)
+class _Run(typing.NamedTuple):
+    futures: list[distributed.Future]
+    tasks: list[list[Job]]  # each future's jobs
+    listing: Listing
 
 
-def submit(inputs: str | os.PathLike[str] | typing.Iterable[str | os.PathLike[str]],
-           out_dir: str | os.PathLike[str] | None = None, *, to: str = "text",
-           client: distributed.Client | None = None, encoding: str = "cp437",
-           header_footer: bool = True, strict: bool = False, fragment: bool = False,
-           batch_bytes: int = BATCH_BYTES, batch_documents: int = BATCH_DOCUMENTS,
-           retries: int = 1) -> tuple[list[distributed.Future], list[Outcome]]:
-    """Starts the conversion and returns at once: the futures of its tasks,
-    each giving a list of Outcome, and the rows of inputs that give no
-    document (a directory that cannot be read). ``client`` is the Dask
-    client to run on (default: the current one). See convert()."""
+def _start(inputs: str | os.PathLike[str] | typing.Iterable[str | os.PathLike[str]],
+           out_dir: str | os.PathLike[str] | None, *, to: str, client: distributed.Client | None,
+           encoding: str, header_footer: bool, strict: bool, fragment: bool, batch_bytes: int,
+           batch_documents: int, retries: int) -> _Run:
     format = to.lower()
     known = formats()
     if format not in known:
         raise ValueError(f"unknown format '{to}' (one of {', '.join(known)})")
+    _native.Options(encoding, header_footer, None)  # an unknown encoding raises here, at once
     if isinstance(inputs, (str, os.PathLike)):
         inputs = [inputs]
     directory = None if out_dir is None else os.path.abspath(out_dir)
@@ -100,7 +98,23 @@ def submit(inputs: str | os.PathLike[str] | typing.Iterable[str | os.PathLike[st
     run = uuid.uuid4().hex
     futures = client.map(_convert_batch, tasks, settings=settings, retries=retries,
                          key=[f"owreader-convert-{run}-{i}" for i in range(len(tasks))])
-    return futures, [_failed(path, why) for path, why in listing.failures]
+    return _Run(futures, tasks, listing)
+
+
+def submit(inputs: str | os.PathLike[str] | typing.Iterable[str | os.PathLike[str]],
+           out_dir: str | os.PathLike[str] | None = None, *, to: str = "text",
+           client: distributed.Client | None = None, encoding: str = "cp437",
+           header_footer: bool = True, strict: bool = False, fragment: bool = False,
+           batch_bytes: int = BATCH_BYTES, batch_documents: int = BATCH_DOCUMENTS,
+           retries: int = 1) -> tuple[list[distributed.Future], list[Outcome]]:
+    """Starts the conversion and returns at once: the futures of its tasks,
+    each giving a list of Outcome, and the rows of inputs that give no
+    document (a directory that cannot be read). ``client`` is the Dask
+    client to run on (default: the current one). See convert()."""
+    run = _start(inputs, out_dir, to=to, client=client, encoding=encoding,
+                 header_footer=header_footer, strict=strict, fragment=fragment,
+                 batch_bytes=batch_bytes, batch_documents=batch_documents, retries=retries)
+    return run.futures, run.listing.failures
 
 
 def convert(inputs: str | os.PathLike[str] | typing.Iterable[str | os.PathLike[str]],
@@ -123,12 +137,28 @@ def convert(inputs: str | os.PathLike[str] | typing.Iterable[str | os.PathLike[s
     read, an output that cannot be written), "ended_early" (the output
     holds what was decoded), "skipped" (strict, not a document). A task
     that raises is tried ``retries`` more times; a worker that dies does
-    not count against that, its tasks simply run again elsewhere.
+    not count against that, its tasks simply run again elsewhere. A task
+    that still fails (one whose workers all died, as the scheduler allows a
+    few times) makes a "failed" row of each of its documents, saying why;
+    the other tasks' rows are kept.
     """
-    futures, failures = submit(inputs, out_dir, to=to, client=client, encoding=encoding,
-                               header_footer=header_footer, strict=strict, fragment=fragment,
-                               batch_bytes=batch_bytes, batch_documents=batch_documents,
-                               retries=retries)
-    client = client or distributed.get_client()
-    table = [outcome for batch in client.gather(futures) for outcome in batch]
-    return failures + table
+    run = _start(inputs, out_dir, to=to, client=client, encoding=encoding,
+                 header_footer=header_footer, strict=strict, fragment=fragment,
+                 batch_bytes=batch_bytes, batch_documents=batch_documents, retries=retries)
+    outcomes: list[Outcome] = []
+    for future, jobs in zip(run.futures, run.tasks):
+        # One at a time: a result lost with its worker is computed again.
+        try:
+            outcomes.extend(future.result())
+        except Exception as error:
+            why = _task_failure(error)
+            outcomes.extend(failed(job.input, why) for job in jobs)
+    return run.listing.table(outcomes)
+
+
+def _task_failure(error: Exception) -> str:
+    """Why a task gave no rows, in one line."""
+    if isinstance(error, distributed.KilledWorker):
+        return "its task failed: every worker that ran it died"
+    first_line = str(error).partition("\n")[0]
+    return f"its task failed: {type(error).__name__}: {first_line}"

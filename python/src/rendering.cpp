@@ -167,6 +167,15 @@ std::vector<std::pair<std::string, std::string>> Formats() {
   return formats;
 }
 
+std::vector<std::string> BinaryFormats() {
+  std::vector<std::string> names;
+  for (const owrender::Format format : owrender::AllFormats()) {
+    if (owrender::FormatIsBinary(format))
+      names.emplace_back(owrender::FormatName(format));
+  }
+  return names;
+}
+
 }  // namespace
 
 void RegisterRendering(py::module_& module) {
@@ -181,6 +190,16 @@ void RegisterRendering(py::module_& module) {
   module.def("render", &Render, py::arg("source"), py::arg("options"), py::arg("request"),
              "(bytes or None, complete, end_offset): the document in a format.");
   module.def("formats", &Formats, "[(name, file extension)] in the registry's order.");
+  module.def(
+      "printable_name",
+      [](const py::bytes& name) {
+        return py::bytes(owtool::PrintableName(std::string(name)));
+      },
+      py::arg("name"),
+      "The name as owconvert's messages show it: quoted as $'...' if it holds a line "
+      "break or another control character.");
+  module.def("binary_formats", &BinaryFormats,
+             "The names of the formats whose outputs are binary (zip packages).");
 }
 
 }  // namespace owreader

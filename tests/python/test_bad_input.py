@@ -25,6 +25,17 @@ def test_paths_that_cannot_be_read_raise_as_open_does(tmp_path, make, error):
     assert str(raised.value) == str(builtin.value)
 
 
+def test_a_path_holding_a_nul_names_no_other_file(documents, tmp_path):
+    """The system would read the path only up to the NUL: a file of that
+    shorter name must be neither read nor written."""
+    with pytest.raises(ValueError, match="embedded null byte"):
+        owreader.open(f"{documents['memo']}\0.bak")
+    document = owreader.open(documents["memo"])
+    with pytest.raises(ValueError, match="embedded null byte"):
+        document.to_text(f"{tmp_path / 'memo.txt'}\0.bak")
+    assert os.listdir(tmp_path) == []
+
+
 @pytest.mark.skipif(os.geteuid() == 0, reason="root reads any file")
 def test_an_unreadable_file(documents, tmp_path):
     path = tmp_path / "locked.ow"
@@ -39,9 +50,12 @@ def test_file_objects_that_cannot_be_read(documents):
     file.close()
     with pytest.raises(ValueError, match="closed file"):
         owreader.open(file)
-    with open(documents["memo"], encoding="latin-1") as text, \
-            pytest.raises(TypeError, match="binary mode"):
-        owreader.open(text)
+    # Text that decodes, and a document's bytes that are no UTF-8; neither is read.
+    for encoding in ("latin-1", "utf-8"):
+        with open(documents["memo"], encoding=encoding) as text:
+            with pytest.raises(TypeError, match="binary mode"):
+                owreader.open(text)
+            assert text.tell() == 0
     with pytest.raises(TypeError, match="not int"):
         owreader.open(42)
 

@@ -4,7 +4,10 @@ exit statuses."""
 from __future__ import annotations
 
 import filecmp
+import os
+import pty
 import shutil
+import signal
 import subprocess
 import sys
 
@@ -67,8 +70,70 @@ def test_failures_and_usage(documents, tmp_path):
     assert refused.returncode == 1 and b"not converted (--strict)" in refused.stderr
     assert refused.stdout == b""
     for arguments in (["--to", "pdf", documents["memo"]], [documents["memo"], documents["full"]],
-                      ["-r", tmp_path]):
+                      ["-r", tmp_path], ["--out-dir", "-", documents["memo"]]):
         usage = owreader_cli(*arguments)
         assert usage.returncode == 2 and b"usage:" in usage.stderr, arguments
     help_words = b" ".join(owreader_cli("--help").stdout.split())  # help text wraps lines
     assert ", ".join(owreader.formats()).encode() in help_words
+
+
+def test_of_two_documents_with_one_output_the_later_is_refused(documents, tmp_path):
+    """Documents named as such (operands, files ending in .ow) claim their
+    outputs first, as owconvert rules; nothing is silently overwritten."""
+    tree = tmp_path / "tree"
+    tree.mkdir()
+    shutil.copy(documents["memo"], tree / "letter.bak")
+    shutil.copy(documents["full"], tree / "letter.ow")
+    shutil.copy(documents["memo"], tmp_path / "full.ow")
+    out = tmp_path / "out"
+    run = owreader_cli("-r", "--out-dir", out, documents["full"], tmp_path / "full.ow", tree)
+    assert run.returncode == 1
+    assert run.stderr.decode().splitlines() == [
+        f"owreader: {tmp_path / 'full.ow'}: its output {out / 'full.txt'} is already that of "
+        f"{documents['full']}",
+        f"owreader: {tree / 'letter.bak'}: its output {out / 'letter.txt'} is already that of "
+        f"{tree / 'letter.ow'}"]
+    assert (out / "full.txt").read_bytes() == owconvert(documents["full"]).stdout
+    assert (out / "letter.txt").read_bytes() == owconvert(documents["full"]).stdout
+
+
+def test_a_reader_that_went_away_ends_it_as_owconvert_ends(documents):
+    """``python -m owreader big.ow | head``: no traceback, ended by SIGPIPE."""
+    run = subprocess.Popen([sys.executable, "-m", "owreader", documents["mixed"]],
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    run.stdout.close()  # no reader left before anything is written
+    assert run.wait() == -signal.SIGPIPE
+    assert run.stderr.read() == b""
+
+
+@pytest.mark.parametrize("format", ["odt", "docx"])
+def test_a_package_is_not_written_to_a_terminal(documents, format):
+    terminal, attached = pty.openpty()
+    try:
+        run = subprocess.run([sys.executable, "-m", "owreader", "--to", format, documents["memo"]],
+                             stdout=attached, stderr=subprocess.PIPE)
+    finally:
+        os.close(attached)
+        os.close(terminal)
+    assert run.returncode == 2
+    assert (f"{format} output is binary and not written to a terminal: give -o FILE or "
+            "--out-dir") in run.stderr.decode()
+
+
+def test_messages_come_in_the_order_of_the_inputs(tmp_path):
+    (tmp_path / "empty").mkdir()
+    names = [tmp_path / "first.ow", tmp_path / "empty", tmp_path / "last.ow"]
+    run = owreader_cli("-r", "--out-dir", tmp_path / "out", *names)
+    assert run.returncode == 1
+    assert run.stderr.decode().splitlines() == [
+        f"owreader: {names[0]}: no such file", f"owreader: {names[1]}: directory holds no files",
+        f"owreader: {names[2]}: no such file"]
+
+
+def test_a_name_with_a_line_break_is_quoted_as_owconvert_quotes_it(documents, tmp_path):
+    path = tmp_path / "a\nb.ow"
+    shutil.copy(documents["cut"], path)
+    mine = owreader_cli(path)
+    assert mine.stderr.count(b"\n") == 1
+    assert mine.stderr.replace(b"owreader:", b"owconvert:", 1) == owconvert(path,
+                                                                            check=False).stderr

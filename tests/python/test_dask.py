@@ -81,11 +81,65 @@ def test_outputs_are_owconverts_and_the_table_says_what_became_of_each(client, t
     assert all(row.seconds >= 0 and row.data is None for row in table)
 
 
+def test_the_rows_are_in_the_order_of_the_inputs(client, tree, tmp_path):
+    (tmp_path / "empty").mkdir()
+    inputs = [tree / "part01" / "doc0100.ow", tmp_path / "empty", tree / "cut.ow"]
+    table = owreader.dask.convert(inputs, tmp_path / "out", client=client)
+    assert [(row.path, row.status) for row in table] == [
+        (str(inputs[0]), "converted"), (str(inputs[1]), "failed"), (str(inputs[2]), "ended_early")]
+    assert table[1].message == "directory holds no files"
+
+
 def test_outputs_come_back_as_bytes(client, tree):
     files = sorted(tree.glob("part03/*.ow"))[:20]
     table = owreader.dask.convert(files, to="json", client=client)
     assert [row.data for row in table] == [owconvert("--to", "json", f).stdout for f in files]
     assert all(row.output is None for row in table)
+
+
+def test_a_file_whose_output_a_document_holds_is_a_failed_row(client, tree, tmp_path):
+    folder = tmp_path / "in"
+    folder.mkdir()
+    (folder / "letter.ow").write_bytes((tree / "part00" / "doc0000.ow").read_bytes())
+    (folder / "letter.bak").write_bytes((tree / "part00" / "doc0001.ow").read_bytes())
+    table = owreader.dask.convert(folder, tmp_path / "out", client=client)
+    assert [(Path(row.path).name, row.status) for row in table] == [
+        ("letter.bak", "failed"), ("letter.ow", "converted")]
+    assert table[0].message == (f"its output {tmp_path / 'out' / 'letter.txt'} is already "
+                                f"that of {folder / 'letter.ow'}")
+    assert (tmp_path / "out" / "letter.txt").read_bytes() == owconvert(folder / "letter.ow").stdout
+
+
+@pytest.mark.parametrize("options, message", [({"to": "pdf"}, "unknown format 'pdf'"),
+                                              ({"encoding": "cp1252"}, "unknown encoding")])
+def test_bad_options_raise_at_once_on_the_client(tree, tmp_path, options, message):
+    """Not on every worker, retried, for every task."""
+    with pytest.raises(ValueError, match=message):
+        owreader.dask.submit(tree, tmp_path / "out", client=object(), **options)
+    assert not (tmp_path / "out").exists()
+
+
+def test_a_task_whose_workers_all_die_gives_failed_rows_and_the_rest_stand(client, tree,
+                                                                             tmp_path):
+    """The scheduler gives up on a task after a few workers died running it
+    (a document that takes more memory than a worker has): its documents
+    are rows that say so, the other tasks' rows and outputs are kept."""
+
+    class KillsTheWorkerOfTheSecondTask(distributed.WorkerPlugin):
+        def transition(self, key, start, finish, **kwargs):
+            if finish == "executing" and str(key).endswith("-1"):
+                os._exit(1)
+
+    files = sorted(tree.glob("part07/*.ow"))[:3]
+    client.register_worker_plugin(KillsTheWorkerOfTheSecondTask(), name="kills")
+    try:
+        table = owreader.dask.convert(files, tmp_path / "out", client=client, batch_documents=1)
+    finally:
+        client.unregister_worker_plugin("kills")
+    assert [(row.path, row.status) for row in table] == [
+        (str(files[0]), "converted"), (str(files[1]), "failed"), (str(files[2]), "converted")]
+    assert table[1].message == "its task failed: every worker that ran it died"
+    assert sorted(os.listdir(tmp_path / "out")) == [files[0].stem + ".txt", files[2].stem + ".txt"]
 
 
 def test_a_worker_killed_in_the_middle_loses_nothing(client, tree, tmp_path):

@@ -3,6 +3,7 @@ document, ModuleError, and the warnings owconvert gives."""
 
 from __future__ import annotations
 
+import pickle
 import re
 
 import pytest
@@ -15,6 +16,23 @@ def test_one_root():
     for error in (owreader.EndedEarly, owreader.NotADocument, owreader.ModuleError):
         assert issubclass(error, owreader.Error)
     assert not issubclass(owreader.Error, OSError)
+
+
+def test_the_exceptions_pickle_as_a_dask_worker_sends_them(documents):
+    """A worker's exception reaches the client pickled: it must stay the
+    same type, with its attributes, or ``except`` would not catch it."""
+    with pytest.raises(owreader.NotADocument) as refused:
+        owreader.open(documents["random"], strict=True)
+    with pytest.raises(owreader.EndedEarly) as ended:
+        owreader.open(documents["cut"]).text
+    for raised, fields in ((refused.value, ("name", "reason", "score")),
+                           (ended.value, ("name", "offset"))):
+        copy = pickle.loads(pickle.dumps(raised))
+        assert type(copy) is type(raised) and str(copy) == str(raised)
+        assert [getattr(copy, f) for f in fields] == [getattr(raised, f) for f in fields]
+    assert pickle.loads(pickle.dumps(ended.value)).document is None
+    with pytest.raises(TypeError, match="send its path or bytes and open it where it is read"):
+        pickle.dumps(owreader.open(documents["memo"]))
 
 
 def _ended_early_offset(path) -> int:

@@ -4,6 +4,7 @@ when complete."""
 
 from __future__ import annotations
 
+import errno
 import json
 import os
 import stat
@@ -69,6 +70,14 @@ def test_a_title_is_the_file_name_and_bytes_have_a_default(documents):
     assert "<title>Document</title>" in owreader.open(documents["full"].read_bytes()).to_html()
 
 
+def test_a_file_name_that_is_no_utf8_is_kept_in_the_title(documents, tmp_path):
+    """As owconvert keeps it: old backups have Latin-1 names."""
+    path = os.fsdecode(os.path.join(os.fsencode(tmp_path), b"caf\xe9.ow"))  # as listdir() names it
+    with open(path, "wb") as file:
+        file.write(documents["memo"].read_bytes())
+    assert owreader.open(path).render("html") == owconvert("--to", "html", path).stdout
+
+
 def test_an_output_file_replaces_an_older_one_whole(documents, tmp_path):
     output = tmp_path / "memo.txt"
     output.write_text("older")
@@ -81,6 +90,9 @@ def test_an_output_file_replaces_an_older_one_whole(documents, tmp_path):
 
 def test_outputs_that_cannot_be_written(documents, tmp_path):
     document = owreader.open(documents["memo"])
+    with pytest.raises(OSError, match="cannot write /dev/full: no space left") as full:
+        document.to_text("/dev/full")
+    assert full.value.errno == errno.ENOSPC
     with pytest.raises(FileNotFoundError, match="does not exist"):
         document.to_html(tmp_path / "missing" / "memo.html")
     assert os.listdir(tmp_path) == []

@@ -269,7 +269,11 @@ std::string AtomicOutput::Commit() {
   }
   if (close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
-  if (error != 0) return "cannot write " + PrintableName(path_) + ": " + Reason(error);
+  if (error != 0) {
+    std::string message = "cannot write " + PrintableName(path_) + ": " + Reason(error);
+    errno = error;  // for a caller that raises the system's error
+    return message;
+  }
   committed_ = true;
   return {};
 }

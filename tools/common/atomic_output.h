@@ -59,7 +59,8 @@ class AtomicOutput {
 
   std::ostream& stream() { return stream_; }
   // Flushes, syncs and puts the file in place under its name. Empty on
-  // success, else why it failed (the file is then discarded).
+  // success, else why it failed, with errno set to the error (the file is
+  // then discarded).
   std::string Commit();
 
  private:
