@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 using owtest::GzipMember;
 using owtest::Letter;
-using owtest::Member;
-using owtest::Slurp;
 using owtest::Spit;
 using owtest::ToolRun;
 

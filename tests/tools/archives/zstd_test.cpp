@@ -16,8 +16,6 @@
 namespace {
 namespace fs = std::filesystem;
 
-using owtest::Letter;
-using owtest::Slurp;
 using owtest::Spit;
 using owtest::ToolRun;
 
