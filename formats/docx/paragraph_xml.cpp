@@ -240,11 +240,11 @@ void ParagraphXml::UpdateTabs(std::span<const uint32_t> stops) {
   // A word processor takes the first stop beyond a tab's column, whatever
   // its place in the ruler: the stops no tab reaches would catch tabs.
   tabs_ = "<w:tabs>";
-  for (const uint32_t stop : owmodel::ParagraphFormat::ReachableStops(tabs_stops_)) {
+  owmodel::ParagraphFormat::ForEachReachableStop(tabs_stops_, [this](uint32_t stop) {
     tabs_ += "<w:tab w:val=\"left\" w:pos=\"";
     AppendNumber(tabs_, stop);
     tabs_ += "\"/>";
-  }
+  });
   tabs_ += "</w:tabs>";
 }
 

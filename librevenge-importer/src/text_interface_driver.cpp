@@ -261,13 +261,13 @@ const RVNGPropertyList& TextInterfaceDriver::ParagraphProperties(
     librevenge::RVNGPropertyListVector stops;
     // Readers take the first stop beyond a tab's column, whatever its place
     // in the ruler: the stops no tab reaches would catch tabs.
-    for (const uint32_t position :
-         owmodel::ParagraphFormat::ReachableStops(format.tab_stops)) {
-      RVNGPropertyList stop;
-      stop.insert("style:type", "left");
-      stop.insert("style:position", Inches(int64_t{position} - indent));
-      stops.append(stop);
-    }
+    owmodel::ParagraphFormat::ForEachReachableStop(
+        format.tab_stops, [&](uint32_t position) {
+          RVNGPropertyList stop;
+          stop.insert("style:type", "left");
+          stop.insert("style:position", Inches(int64_t{position} - indent));
+          stops.append(stop);
+        });
     properties.insert("style:tab-stops", stops);
   }
   return properties;

@@ -111,16 +111,19 @@ struct ParagraphFormat {
   // order (a ruler wider than 256 columns wraps), a stop behind an earlier
   // one is never reached. On these stops, a reader that takes the first
   // stop beyond a tab's column, as word processors do, finds the stop that
-  // TabFrom finds on the whole ruler.
-  static std::vector<uint32_t> ReachableStops(std::span<const uint32_t> stops) {
-    std::vector<uint32_t> reachable;
+  // TabFrom finds on the whole ruler. Calls visit(stop) for each, in the
+  // ruler's order.
+  template <typename Visit>
+  static void ForEachReachableStop(std::span<const uint32_t> stops, Visit visit) {
+    bool first = true;
+    uint32_t column = 0;  // of the last stop reached
     for (const uint32_t stop : stops) {
-      if (reachable.empty() ||
-          stop / OW_TWIPS_PER_COLUMN > reachable.back() / OW_TWIPS_PER_COLUMN) {
-        reachable.push_back(stop);
+      if (first || stop / OW_TWIPS_PER_COLUMN > column) {
+        visit(stop);
+        first = false;
+        column = stop / OW_TWIPS_PER_COLUMN;
       }
     }
-    return reachable;
   }
 };
 
