@@ -3,6 +3,8 @@
 // of every piece and the stop each tab reaches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -218,6 +220,35 @@ TEST(Paragraphs, TabTargetsMayBeLeftOut) {
     EXPECT_EQ(pieces.left_out[i].kind, pieces.found[i].kind);
     EXPECT_EQ(pieces.left_out[i].text, pieces.found[i].text);
     EXPECT_EQ(pieces.left_out[i].style, pieces.found[i].style);
+  }
+}
+
+// On the stops a tab can reach, the nearest stop beyond a column (what a
+// word processor takes) is the one the whole ruler sends the tab to, from
+// every column, on rulers in order, wrapped past 256 columns, and with two
+// stops in one column.
+TEST(Paragraphs, ReachableStopsSendEveryTabWhereTheRulerDoes) {
+  const std::vector<std::vector<uint32_t>> rulers = {
+      {},
+      {1440, 2880, 4320},
+      {1440, 2880, 576, 6336},    // columns 10, 20, 4, 44
+      {1440, 1500, 2880, 1440},   // 10, 10 (the same column in other twips), 20, 10
+      {4320, 1440, 2880, 5760}};  // a first stop beyond the next two
+  for (const std::vector<uint32_t>& ruler : rulers) {
+    std::vector<uint32_t> reachable;
+    owmodel::ParagraphFormat::ForEachReachableStop(
+        ruler, [&reachable](uint32_t stop) { reachable.push_back(stop); });
+    for (uint32_t column = 0; column < 60; ++column) {
+      const owmodel::TabTarget target = owmodel::ParagraphFormat::TabFrom(ruler, column);
+      uint32_t nearest = owmodel::TabTarget::kNoStop;
+      for (const uint32_t stop : reachable) {
+        if (stop / OW_TWIPS_PER_COLUMN > column) nearest = std::min(nearest, stop);
+      }
+      EXPECT_EQ(
+          target.stop == owmodel::TabTarget::kNoStop ? target.stop : target.position,
+          nearest)
+          << "ruler of " << ruler.size() << " stops, column " << column;
+    }
   }
 }
 
