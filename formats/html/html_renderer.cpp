@@ -50,13 +50,18 @@ constexpr Block kFooter = {
 // What text content replaces.
 struct HtmlEscape {
   std::string_view operator()(char c) const { return TextEntity(c); }
-  // Whether eight bytes hold one to replace: a comparison with each, all
-  // eight bytes at once.
+  // The lanes of a vector of bytes that hold one to replace, all ones; the
+  // others zero.
+  template <typename Lanes>
+  static auto Hits(Lanes bytes) {
+    return (bytes == '&') | (bytes == '<') | (bytes == '>');
+  }
+  // Whether eight bytes hold one to replace: all eight compared at once.
   bool MayHold(uint64_t word) const {
     using Lanes = uint8_t __attribute__((vector_size(8)));
     Lanes bytes;
     std::memcpy(&bytes, &word, sizeof bytes);
-    const auto hits = (bytes == '&') | (bytes == '<') | (bytes == '>');
+    const auto hits = Hits(bytes);
     uint64_t any;
     std::memcpy(&any, &hits, sizeof any);
     return any != 0;
@@ -64,10 +69,11 @@ struct HtmlEscape {
 };
 
 // Stores `text` of at most kWholeBlock bytes at `at`, which has room for
-// kWholeBlock, when it holds no markup byte, and returns where it ends; null,
-// with nothing kept, when it holds one. The kWholeBlock bytes from the
-// text's start must be readable: they are looked at and copied whole, only
-// the text's own bytes counting, so that a run's length takes no branch.
+// kWholeBlock, when it holds no byte HtmlEscape replaces, and returns where
+// it ends; null, with nothing kept, when it holds one. The kWholeBlock bytes
+// from the text's start must be readable: they are looked at and copied
+// whole, only the text's own bytes counting, so that a run's length takes no
+// branch.
 constexpr std::size_t kWholeBlock = 16;
 [[gnu::always_inline]] inline char* TryPutShortPlainWhole(char* at,
                                                           std::string_view text) {
@@ -75,8 +81,7 @@ constexpr std::size_t kWholeBlock = 16;
   constexpr Lanes kLane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   Lanes bytes;
   std::memcpy(&bytes, text.data(), sizeof bytes);
-  const auto hits = ((bytes == '&') | (bytes == '<') | (bytes == '>')) &
-                    (kLane < static_cast<uint8_t>(text.size()));
+  const auto hits = HtmlEscape::Hits(bytes) & (kLane < static_cast<uint8_t>(text.size()));
   uint64_t halves[2];
   std::memcpy(halves, &hits, sizeof halves);
   if ((halves[0] | halves[1]) != 0) return nullptr;
